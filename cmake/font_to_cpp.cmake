@@ -1,0 +1,15 @@
+# Turns a PSF1 console font of 256 glyphs, 8 pixels wide and 8 rows high,
+# into a C++ table of 2048 bytes: glyph c, row r is byte c * 8 + r, bit 7 leftmost.
+file(MAKE_DIRECTORY "${WORK}")
+execute_process(COMMAND gzip -dc "${INPUT}" OUTPUT_FILE "${WORK}/font.psf" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cannot unpack ${INPUT}")
+endif()
+file(READ "${WORK}/font.psf" bytes HEX)
+string(SUBSTRING "${bytes}" 0 8 header)
+if(NOT header STREQUAL "36040008" AND NOT header STREQUAL "36040208")
+  message(FATAL_ERROR "${INPUT} is not a PSF1 font of 8-row glyphs (header ${header})")
+endif()
+string(SUBSTRING "${bytes}" 8 4096 glyphs)
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," glyphs "${glyphs}")
+file(WRITE "${OUTPUT}" "// Generated from ${INPUT}; do not edit.\n#include \"playkit/font.hpp\"\nnamespace playkit {\nconst std::uint8_t font_8x8[256 * 8] = {${glyphs}};\n}\n")

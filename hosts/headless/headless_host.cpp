@@ -1,0 +1,143 @@
+// The headless host's virtual clock, key delivery and records.
+#include "hosts/headless/headless_host.hpp"
+
+#include <chrono>
+#include <cstdio>
+
+namespace playkit {
+
+HeadlessHost::HeadlessHost(KeyScript script, HeadlessOptions options)
+    : m_script(std::move(script)), m_options(options)
+{
+}
+
+void HeadlessHost::show(const Screen& screen)
+{
+    if (screen.generation != m_last_generation || m_last_frame.mode != screen.mode) {
+        m_last_frame = screen;
+        m_last_generation = screen.generation;
+    }
+}
+
+void HeadlessHost::check_limit() const
+{
+    if (m_now >= m_options.limit)
+        throw RunStopped{RunStopped::Reason::limit};
+}
+
+// Moves virtual time on, stepping the player at every period boundary passed.
+void HeadlessHost::advance_to(Ticks when)
+{
+    std::int64_t next_period = m_now.count / TICKS_PER_PERIOD + 1;
+    while (next_period * TICKS_PER_PERIOD <= when.count) {
+        m_now = Ticks{next_period * TICKS_PER_PERIOD};
+        if (m_queue)
+            m_queue->step_period(next_period, *this);
+        ++next_period;
+    }
+    m_now = when;
+}
+
+void HeadlessHost::stop_sound()
+{
+    if (m_queue)
+        m_queue->stop_and_clear(period(), *this);
+}
+
+// A script step enters the buffer at a poll that finds the buffer empty when
+// the poll before it found it empty too: a toy waiting for keys gets the next
+// one at once, while a single draining poll after a key never receives one.
+void HeadlessHost::deliver_keys(KeyboardBuffer& keys)
+{
+    if (!keys.empty() || !m_previous_poll_empty)
+        return;
+    while (m_next_step < m_script.size()) {
+        const ScriptStep& step = m_script[m_next_step];
+        if (const auto* wait = std::get_if<IdleWait>(&step)) {
+            const Ticks until = m_last_delivery + Ticks{wait->milliseconds * TICKS_PER_SECOND / 1000};
+            if (m_now < until)
+                return;
+            m_last_delivery = until;
+            ++m_next_step;
+            continue;
+        }
+        if (std::holds_alternative<StopRun>(step))
+            throw RunStopped{RunStopped::Reason::stop};
+        for (const Key key : std::get<KeyGroup>(step).keys)
+            keys.push(key);
+        m_last_delivery = m_now;
+        ++m_next_step;
+        return;
+    }
+}
+
+void HeadlessHost::poll(const Screen& screen, KeyboardBuffer& keys)
+{
+    show(screen);
+    advance_to(m_now + Ticks{TICKS_PER_POLL});
+    check_limit();
+    ++m_polls;
+    deliver_keys(keys);
+    m_previous_poll_empty = keys.empty();
+    if (on_poll)
+        on_poll(screen, keys);
+}
+
+void HeadlessHost::wait_until(const Screen& screen, KeyboardBuffer&, const std::function<bool()>& done)
+{
+    show(screen);
+    while (!done()) {
+        advance_to(Ticks{(period() + 1) * TICKS_PER_PERIOD});
+        check_limit();
+    }
+}
+
+void HeadlessHost::pause(const Screen& screen, KeyboardBuffer&, Ticks duration)
+{
+    show(screen);
+    advance_to(m_now + duration);
+    check_limit();
+}
+
+TimeOfDay HeadlessHost::time_of_day()
+{
+    using namespace std::chrono;
+    const TimeOfDay& start = m_options.start_time;
+    const long long start_hundredths =
+        ((start.hour * 60LL + start.minute) * 60 + start.second) * 100 + start.hundredths;
+    const long long hundredths = start_hundredths + m_now.count * 100 / TICKS_PER_SECOND;
+    const long long day_hundredths = 24LL * 60 * 60 * 100;
+    const sys_days start_day{year{start.year} / month{unsigned(start.month)} / day{unsigned(start.day)}};
+    const year_month_day date{start_day + days{hundredths / day_hundredths}};
+    const long long of_day = hundredths % day_hundredths;
+    TimeOfDay now;
+    now.year = int(date.year());
+    now.month = int(unsigned(date.month()));
+    now.day = int(unsigned(date.day()));
+    now.hour = int(of_day / 360000);
+    now.minute = int(of_day / 6000 % 60);
+    now.second = int(of_day / 100 % 60);
+    now.hundredths = int(of_day % 100);
+    return now;
+}
+
+void HeadlessHost::report_fatal(std::string_view text)
+{
+    m_fatal_reports.emplace_back(text);
+    if (m_options.fatal_reports_to_stderr)
+        std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
+}
+
+void HeadlessHost::begin_entry(const SoundEntry& entry, std::int64_t at_period)
+{
+    m_sound_log.push_back(SoundLogEntry{at_period, entry});
+    const std::uint16_t hz = entry.kind == EntryKind::note || entry.kind == EntryKind::tone ? entry.hz : 0;
+    m_speaker_changes.push_back(SpeakerChange{at_period, hz});
+}
+
+void HeadlessHost::fall_silent(std::int64_t at_period)
+{
+    m_speaker_changes.push_back(SpeakerChange{at_period, 0});
+}
+
+}  // namespace playkit

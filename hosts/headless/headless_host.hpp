@@ -1,0 +1,97 @@
+// The headless host: virtual time in ticks of the 1193180 Hz clock, keys from
+// a script, the tune player stepped as virtual time passes, and a record of
+// what was shown and sounded. It never sleeps and never reads the wall clock:
+// a wait jumps straight to the moment its condition holds.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hosts/headless/key_script.hpp"
+#include "playkit/host.hpp"
+#include "playkit/sound_queue.hpp"
+
+namespace playkit {
+
+// Thrown out of the program when the run is cut short: at the time limit, or
+// at a "stop" in the key script.
+struct RunStopped {
+    enum class Reason { limit, stop } reason;
+};
+
+// One queue entry as it began to sound.
+struct SoundLogEntry {
+    std::int64_t start_period = 0;
+    SoundEntry entry;
+    friend bool operator==(const SoundLogEntry&, const SoundLogEntry&) = default;
+};
+
+// A change of the speaker: from `period` on it sounds `hz` (0: silent).
+struct SpeakerChange {
+    std::int64_t period = 0;
+    std::uint16_t hz = 0;
+};
+
+struct HeadlessOptions {
+    TimeOfDay start_time{2000, 1, 1, 9, 0, 0, 0};
+    Ticks limit{600 * TICKS_PER_SECOND};
+    bool fatal_reports_to_stderr = false;
+};
+
+class HeadlessHost final : public Host, private Speaker {
+public:
+    explicit HeadlessHost(KeyScript script = {}, HeadlessOptions options = {});
+
+    // Host contract.
+    void attach_player(SoundQueue& queue) override { m_queue = &queue; }
+    void detach_player() override { m_queue = nullptr; }
+    void hold_player() override {}
+    void release_player() override {}
+    void stop_sound() override;
+    void poll(const Screen& screen, KeyboardBuffer& keys) override;
+    void wait_until(const Screen& screen, KeyboardBuffer& keys, const std::function<bool()>& done) override;
+    void pause(const Screen& screen, KeyboardBuffer& keys, Ticks duration) override;
+    TimeOfDay time_of_day() override;
+    void set_print_screen_status(std::uint8_t value) override { m_print_screen_status = value; }
+    void report_fatal(std::string_view text) override;
+
+    // What tests and toyrun read afterwards.
+    Ticks now() const { return m_now; }
+    std::int64_t period() const { return m_now.count / TICKS_PER_PERIOD; }
+    std::uint8_t print_screen_status() const { return m_print_screen_status; }
+    long long polls() const { return m_polls; }
+    // The last frame shown: the screen as it stood at the latest poll or wait.
+    const Screen& last_frame() const { return m_last_frame; }
+    const std::vector<SoundLogEntry>& sound_log() const { return m_sound_log; }
+    const std::vector<SpeakerChange>& speaker_changes() const { return m_speaker_changes; }
+    const std::vector<std::string>& fatal_reports() const { return m_fatal_reports; }
+    // Called at every poll after keys have been delivered, for tests.
+    std::function<void(const Screen&, const KeyboardBuffer&)> on_poll;
+
+private:
+    void begin_entry(const SoundEntry& entry, std::int64_t period) override;
+    void fall_silent(std::int64_t period) override;
+
+    void show(const Screen& screen);
+    void advance_to(Ticks when);
+    void check_limit() const;
+    void deliver_keys(KeyboardBuffer& keys);
+
+    KeyScript m_script;
+    std::size_t m_next_step = 0;
+    HeadlessOptions m_options;
+    Ticks m_now{0};
+    Ticks m_last_delivery{0};
+    bool m_previous_poll_empty = true;
+    long long m_polls = 0;
+    SoundQueue* m_queue = nullptr;
+    std::uint8_t m_print_screen_status = 0;
+    Screen m_last_frame;
+    std::uint64_t m_last_generation = ~std::uint64_t(0);
+    std::vector<SoundLogEntry> m_sound_log;
+    std::vector<SpeakerChange> m_speaker_changes;
+    std::vector<std::string> m_fatal_reports;
+};
+
+}  // namespace playkit
