@@ -1,10 +1,11 @@
 // Ellipses and arcs. The outline is the midpoint ellipse (J. R. Van Aken,
-// "An Efficient Ellipse-Drawing Algorithm", IEEE CG&A 4(9), 1984), run as
-// in J. Kennedy, "A Fast Bresenham Type Algorithm For Drawing Ellipses":
-// one pass from the top of the quadrant while the curve is flatter than 45
-// degrees, one from the right end while it is steeper, so both ends of the
-// axes are always reached, even on very thin ellipses. One quadrant is
-// computed and mirrored, which makes the outline 4-way symmetric.
+// "An Efficient Ellipse-Drawing Algorithm", IEEE CG&A 4(9), 1984): one
+// connected walk through a quadrant from the top of the ellipse to its right
+// end, deciding each step by the sign of the ellipse function at the midpoint
+// between the two candidate pixels. Once the walk reaches the horizontal
+// axis it runs straight along it to the end, and once it reaches x = rx
+// straight down, so very thin ellipses still reach their tips. One quadrant
+// is computed and mirrored, which makes the outline 4-way symmetric.
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -19,44 +20,45 @@ constexpr double TWO_PI = 2 * std::numbers::pi;
 
 // Calls visit(x, y) for the outline's points with x, y >= 0, relative to the
 // centre (y downwards, so these are mirrored into every quadrant by the
-// caller). Points on the boundary between the passes may come twice.
+// caller), in order from (0, ry) to (rx, 0), each a king's move from the last.
 //
 // The decision values are 4 F(midpoint) with F(x, y) = ry^2 x^2 + rx^2 y^2 -
 // rx^2 ry^2, grouped so that with radii up to 32767 every term stays within
-// 64 bits: each of 4 ry^2 ((x+1)^2 - rx^2) and rx^2 (2y-1)^2 is at most
-// 4 rx^2 ry^2 < 2^62 in magnitude, and they have opposite signs whenever
-// either is large.
+// 64 bits: while x < rx and 0 < y <= ry each of the two terms is below
+// 4 rx^2 ry^2 < 2^62 in magnitude, and the two have opposite signs.
 template <typename Visit>
 void for_each_quadrant_point(int radius_x, int radius_y, Visit&& visit)
 {
     const std::int64_t rx = radius_x;
     const std::int64_t ry = radius_y;
-    if (rx == 0 || ry == 0) {
-        // Degenerate: a segment along the other axis (or the centre alone).
-        for (std::int64_t x = 0; x <= rx; ++x)
-            visit(x, std::int64_t(0));
-        for (std::int64_t y = 1; y <= ry; ++y)
-            visit(std::int64_t(0), y);
-        return;
-    }
     const std::int64_t rx2 = rx * rx;
     const std::int64_t ry2 = ry * ry;
-
-    // From (0, ry): x advances every step; y drops when the midpoint
-    // (x+1, y-1/2) lies outside the ellipse.
-    for (std::int64_t x = 0, y = ry; ry2 * x <= rx2 * y; ++x) {
+    std::int64_t x = 0;
+    std::int64_t y = ry;
+    bool steep = false;  // past the point where the curve's slope is 1
+    visit(x, y);
+    while (x < rx || y > 0) {
+        if (y == 0) {
+            ++x;  // along the horizontal axis to the tip (also a zero radius_y)
+        } else if (x == rx) {
+            --y;  // down the line x = rx (also a zero radius_x)
+        } else {
+            steep = steep || ry2 * x >= rx2 * y;
+            if (!steep) {
+                // Choose (x+1, y) or (x+1, y-1) by the midpoint (x+1, y-1/2).
+                const std::int64_t decision = 4 * ry2 * ((x + 1) * (x + 1) - rx2) + rx2 * (2 * y - 1) * (2 * y - 1);
+                ++x;
+                if (decision > 0)
+                    --y;
+            } else {
+                // Choose (x, y-1) or (x+1, y-1) by the midpoint (x+1/2, y-1).
+                const std::int64_t decision = ry2 * (2 * x + 1) * (2 * x + 1) + 4 * rx2 * ((y - 1) * (y - 1) - ry2);
+                --y;
+                if (decision < 0)
+                    ++x;
+            }
+        }
         visit(x, y);
-        const std::int64_t decision = 4 * ry2 * ((x + 1) * (x + 1) - rx2) + rx2 * (2 * y - 1) * (2 * y - 1);
-        if (decision > 0)
-            --y;
-    }
-    // From (rx, 0): y advances every step; x drops when the midpoint
-    // (x-1/2, y+1) lies outside the ellipse.
-    for (std::int64_t x = rx, y = 0; rx2 * y <= ry2 * x; ++y) {
-        visit(x, y);
-        const std::int64_t decision = 4 * rx2 * ((y + 1) * (y + 1) - ry2) + ry2 * (2 * x - 1) * (2 * x - 1);
-        if (decision > 0)
-            --x;
     }
 }
 

@@ -22,7 +22,7 @@ namespace {
 constexpr double CUTOFF = 0.455;
 constexpr double KAISER_BETA = 10.0;
 // Substeps per table step when integrating the kernel (Simpson's rule).
-constexpr int INTEGRATION_SUBSTEPS = 4;
+constexpr int INTEGRATION_SUBSTEPS = 2;
 
 // The modified Bessel function of the first kind, order 0, by its power series.
 double bessel_i0(double x)
@@ -37,13 +37,14 @@ double bessel_i0(double x)
     return sum;
 }
 
-// The low-pass kernel at x samples from its centre, |x| <= half_length.
-double kernel(double x, double half_length)
+// The low-pass kernel at x samples from its centre, |x| <= half_length;
+// window_scale is 1 / bessel_i0(KAISER_BETA).
+double kernel(double x, double half_length, double window_scale)
 {
     const double u = 2.0 * CUTOFF * x;
     const double sinc = u == 0.0 ? 1.0 : std::sin(std::numbers::pi * u) / (std::numbers::pi * u);
     const double r = x / half_length;
-    const double window = bessel_i0(KAISER_BETA * std::sqrt(std::max(0.0, 1.0 - r * r))) / bessel_i0(KAISER_BETA);
+    const double window = bessel_i0(KAISER_BETA * std::sqrt(std::max(0.0, 1.0 - r * r))) * window_scale;
     return 2.0 * CUTOFF * sinc * window;
 }
 
@@ -57,11 +58,13 @@ SquareWave::SquareWave(int sample_rate) : m_sample_rate(sample_rate)
     std::vector<double> step(points, 0.0);
     const double half = LATENCY_FRAMES;
     const double h = 1.0 / (PHASES * INTEGRATION_SUBSTEPS);
+    const double scale = 1.0 / bessel_i0(KAISER_BETA);
+    auto k = [&](double x) { return kernel(x, half, scale); };
     double sum = 0.0;
     for (int g = 1; g < points; ++g) {
         for (int s = 0; s < INTEGRATION_SUBSTEPS; ++s) {
             const double x0 = -half + double(g - 1) / PHASES + s * h;
-            sum += h / 6.0 * (kernel(x0, half) + 4.0 * kernel(x0 + h / 2.0, half) + kernel(x0 + h, half));
+            sum += h / 6.0 * (k(x0) + 4.0 * k(x0 + h / 2.0) + k(x0 + h));
         }
         step[g] = sum;
     }

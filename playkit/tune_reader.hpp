@@ -3,7 +3,7 @@
 // queue, the player or its lock; every entry goes to a sink, which may block
 // until the queue has room. Runs on the program thread only.
 //
-// Reading rules that the notation leaves open, as this reader settles them:
+// Reading rules, including the corner cases this reader had to settle:
 // - A blank (code 32) is skipped wherever it stands, also inside a number
 //   ("L1 6" is L16) and between a note and its sharp, length or dots. Codes of
 //   96 or more are read as the code minus 32. The three bytes of a reference

@@ -126,28 +126,51 @@ TEST_F(SoundQueueTimeline, SingleNoteIntoAnIdlePlayerReturnsAtOnce)
     EXPECT_EQ(queue.notes_waiting(), 1);
 }
 
-TEST_F(SoundQueueTimeline, SecondNoteReturnsInTheLastPeriodOfTheSoundingEntry)
+// "A" at the start, then a second "A" while the first still sounds: the call
+// returns in the last period of the entry then sounding, the first note's
+// sound (periods 0..261) or its gap (262..298).
+TEST(SoundQueueForeground, SecondNoteReturnsInTheLastPeriodOfTheSoundingEntry)
 {
-    // Added while the first note's sound plays: returns in its last period.
-    queue.append(note(1760, 262));
-    queue.append(gap(37));
+    struct Case {
+        int periods_before_second_note;
+        std::int64_t moment;
+    };
+    // The moment is -1 when the call may return at once: it came in the last
+    // period already.
+    const Case cases[] = {{1, 261}, {200, 261}, {261, 261}, {262, -1}, {263, 298}, {290, 298}, {299, -1}};
+    for (const Case& c : cases) {
+        SoundQueue queue;
+        RecordingSpeaker speaker;
+        std::int64_t period = 0;
+        queue.append(note(1760, 262));
+        queue.append(gap(37));
+        queue.start();
+        for (; period < c.periods_before_second_note; ++period)
+            queue.step_period(period, speaker);
+        queue.append(note(1760, 262));
+        queue.append(gap(37));
+        std::int64_t moment = -1;
+        for (; !queue.foreground_may_return(); ++period) {
+            queue.step_period(period, speaker);
+            moment = period;
+        }
+        EXPECT_EQ(moment, c.moment) << "second note after " << c.periods_before_second_note << " periods";
+        EXPECT_EQ(queue.notes_waiting(), 1);
+        EXPECT_EQ(queue.periods_left(), 1);
+    }
+}
+
+// With two notes waiting, the call waits until one of them has begun and is
+// in its last period.
+TEST_F(SoundQueueTimeline, TwoWaitingNotesHoldTheCallPastTheFirst)
+{
+    queue.append(note(440, 4));
+    queue.append(gap(2));
+    queue.append(note(550, 4));
+    queue.append(note(660, 4));
     queue.start();
-    run(10);
-    queue.append(note(1047, 262));
-    queue.append(gap(37));
-    EXPECT_EQ(wait_foreground(), 261);
-    EXPECT_EQ(queue.periods_left(), 1);
-    // Added while the gap plays: returns in the gap's last period.
-    run(5);  // into the gap, which sounds in periods 262..298
-    SoundQueue& q = queue;
-    EXPECT_EQ(q.notes_waiting(), 1);
-    step();  // period 267: still the gap
-    q.append(note(523, 10));
-    EXPECT_FALSE(q.foreground_may_return());
-    // Both notes wait now, so the call waits until the second note has begun
-    // and is in its last period... of the entry then sounding.
-    const std::int64_t moment = wait_foreground();
-    EXPECT_EQ(moment, 298 + 262);
+    // The second note sounds in periods 6..9.
+    EXPECT_EQ(wait_foreground(), 9);
 }
 
 TEST_F(SoundQueueTimeline, RestsCountAsNotesGapsDoNot)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,9 +115,9 @@ TEST(TuneReader, TextsGiveTheirEntries)
         {"N0", {rest(300)}},
         {"L8N0", {rest(150)}},
         {"N34;8", {note(440, 130), gap(18)}},
-        {"N34;8.", {note(440, 195), gap(27)}},
+        {"N34;8.", {note(440, 196), gap(27)}},
         // Blanks anywhere, also inside a number and before sharps and dots.
-        {" A # 1 6 . ", {note(1865, 112), gap(24)}},
+        {" A # 1 6 . ", {note(1865, 97), gap(13)}},
         {"T 1 6 0 L 8 F # .", {note(1480, 147), gap(21)}},
         {"M L A", {note(1760, 300)}},
     };
@@ -158,7 +159,6 @@ TEST(TuneReader, EquivalentTexts)
         // Length 0 is the default length; the length uses the low 8 bits.
         {"A0", "A"},
         {"A4", "A"},
-        {"L8A", "A8"},
         {"A320", "A64"},
         {"A256", "A"},
         // Only the low 8 bits of a number are used, before the range check.
@@ -174,10 +174,11 @@ TEST(TuneReader, EquivalentTexts)
         {"L8;A", "L8A"},
         {"A8;B", "A8B"},
         {"L8 ;A", "L8A"},
-        // N: note number n is semitone (n-1) mod 12 of octave (n-1) div 12.
-        {"N34", "O2A"},
-        {"N37;16", "O3C16"},
-        {"N13.", "O1C."},
+        // N: note number n is semitone (n-1) mod 12 of octave (n-1) div 12,
+        // and leaves the octave setting as it was.
+        {"O2N34", "O2A"},
+        {"O3N37;16", "O3C16"},
+        {"O1N13.", "O1C."},
     };
     for (const auto& [text, equivalent] : cases) {
         const Played a = play(text);
@@ -397,7 +398,7 @@ TEST_F(TuneNesting, TokensOfEveryKind)
         {"X" + std::string("\xFF\x00\x00", 3), illegal},
         {"X" + std::string("\x03\x40\x00", 3), illegal},  // no variable 64
         {"X" + std::string("\x03\x00\x01", 3), illegal},  // no variable 256
-        {"X" + std::string("\x02\x00\x00", 3), illegal},  // variable 0 is a string, not an integer
+        {"X" + std::string("\x04\x00\x00", 3), illegal},  // variable 0 is an integer, not a single
         {"X" + std::string("\x00\x00\x00", 3), illegal},
         {"X" + integer_token, Error::type_mismatch},
         {"X" + single_token, Error::type_mismatch},

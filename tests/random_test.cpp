@@ -1,0 +1,61 @@
+#include <bit>
+#include <cstdint>
+
+#include "tests/test_support.hpp"
+
+namespace playkit::testing {
+namespace {
+
+using RandomTest = ProgramFixture;
+
+TEST_F(RandomTest, FirstValuesOfTheSequence)
+{
+    EXPECT_NEAR(next_random(program), 0.7055475, 5e-8);
+    EXPECT_NEAR(next_random(program), 0.5334240, 5e-8);
+    EXPECT_NEAR(next_random(program), 0.5795186, 5e-8);
+}
+
+TEST_F(RandomTest, ArgumentRules)
+{
+    struct Case {
+        const char* what;
+        float argument;
+        bool advances;
+    };
+    const Case cases[] = {
+        {"positive", 2.5f, true},
+        {"zero repeats", 0.0f, false},
+        {"tiny value whose upper 16 bits are zero repeats", std::bit_cast<float>(0x0000FFFFu), false},
+        {"smallest value with upper bits set advances", std::bit_cast<float>(0x00010000u), true},
+    };
+    for (const Case& c : cases) {
+        HeadlessHost fresh_host;
+        Program fresh{fresh_host};
+        const float before = next_random(fresh, 0.0f);
+        const float value = next_random(fresh, c.argument);
+        EXPECT_EQ(value != before, c.advances) << c.what;
+    }
+}
+
+TEST_F(RandomTest, ZeroBeforeAnyStepGivesTheSeed)
+{
+    EXPECT_EQ(next_random(program, 0.0f), 0.01953125f);
+    EXPECT_EQ(next_random(program, 0.0f), 0.01953125f);
+}
+
+TEST_F(RandomTest, NegativeArgumentsReseedFromTheirBits)
+{
+    // -1.0f is 0xBF800000: low 24 bits 0x800000 plus top 8 bits 0xBF.
+    const std::uint32_t seed = (0x800000u + 0xBFu) & 0xFFFFFFu;
+    const std::uint32_t stepped = std::uint32_t((std::uint64_t(seed) * 16598013u + 12820163u) & 0xFFFFFFu);
+    EXPECT_EQ(next_random(program, -1.0f), float(stepped) / 16777216.0f);
+    // The same argument gives the same value, whatever came before.
+    next_random(program);
+    EXPECT_EQ(next_random(program, -1.0f), float(stepped) / 16777216.0f);
+    // Negative zero counts as negative: it reseeds to 0x80.
+    const std::uint32_t from_negative_zero = std::uint32_t((0x80ull * 16598013u + 12820163u) & 0xFFFFFFu);
+    EXPECT_EQ(next_random(program, -0.0f), float(from_negative_zero) / 16777216.0f);
+}
+
+}  // namespace
+}  // namespace playkit::testing

@@ -1,0 +1,151 @@
+#include "tests/test_support.hpp"
+
+namespace playkit::testing {
+namespace {
+
+struct FourColourTest : ProgramFixture {
+    void SetUp() override { set_screen_mode(program, 1); }
+    int pixel(int x, int y) const { return program.screen.pixels.at(x, y); }
+};
+
+TEST_F(ProgramFixture, ModeChangesSetTheDocumentedState)
+{
+    struct Case {
+        int mode;
+        int width, height, columns, default_colour;
+    };
+    const Case cases[] = {{1, 320, 200, 40, 3}, {2, 640, 200, 80, 1}, {4, 640, 400, 80, 1}};
+    for (const Case& c : cases) {
+        set_screen_mode(program, c.mode);
+        EXPECT_EQ(program.screen.pixels.width(), c.width);
+        EXPECT_EQ(program.screen.pixels.height(), c.height);
+        EXPECT_EQ(program.screen.columns(), c.columns);
+        EXPECT_EQ(last_point(program), (Pixel{c.width / 2, c.height / 2}));
+        EXPECT_EQ(program.draw.current_colour, c.default_colour);
+        EXPECT_EQ(program.cursor.row, 1);
+    }
+    set_screen_mode(program, 0);
+    EXPECT_EQ(program.screen.columns(), 80);  // the text mode keeps its column count
+    EXPECT_FATAL(set_screen_mode(program, 3), Error::illegal_function_call);
+}
+
+TEST_F(FourColourTest, TheSameModeAgainChangesNothing)
+{
+    set_colors(program, 5, 0);
+    draw_line(program, at(1, 1), at(1, 1), 2, std::nullopt, LineKind::line);
+    set_screen_mode(program, 1);
+    EXPECT_EQ(pixel(1, 1), 2);
+    EXPECT_EQ(program.screen.background, 5);
+    EXPECT_EQ(program.screen.palette, 0);
+}
+
+TEST_F(FourColourTest, ColoursShowPaletteAndBackground)
+{
+    struct Case {
+        int background, palette, colour, shown;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 0}, {0, 1, 1, 3}, {0, 1, 2, 5}, {0, 1, 3, 7},  {0, 0, 1, 2},  {0, 0, 2, 4},
+        {0, 0, 3, 6}, {9, 0, 0, 9}, {9, 0, 1, 10}, {9, 1, 3, 15}, {14, 1, 2, 13}, {12, 2, 1, 10},
+    };
+    for (const Case& c : cases) {
+        set_colors(program, c.background, c.palette);
+        EXPECT_EQ(shown_colour(program.screen, c.colour), c.shown) << c.background << "/" << c.palette;
+    }
+    EXPECT_FATAL(set_colors(program, 16, 0), Error::illegal_function_call);
+    EXPECT_FATAL(set_colors(program, -1, 0), Error::illegal_function_call);
+}
+
+TEST_F(FourColourTest, HigherColoursDrawAsTheHighestAndBecomeTheCurrentColour)
+{
+    draw_line(program, at(0, 0), at(3, 0), 9, std::nullopt, LineKind::line);
+    EXPECT_EQ(pixel(3, 0), 3);
+    EXPECT_EQ(program.draw.current_colour, 3);
+    EXPECT_FATAL(draw_line(program, at(0, 0), at(3, 0), -1, std::nullopt, LineKind::line),
+                 Error::illegal_function_call);
+}
+
+TEST_F(FourColourTest, PointsRoundHalvesToEvenAndRelativePointsAddToTheLastPoint)
+{
+    draw_line(program, at(10.5f, 11.5f), at(2.5f, 3.5f), 1, std::nullopt, LineKind::line);
+    EXPECT_EQ(last_point(program), (Pixel{2, 4}));
+    EXPECT_EQ(pixel(10, 12), 1);
+    draw_line(program, std::nullopt, step(5, -1), 2, std::nullopt, LineKind::line);
+    EXPECT_EQ(last_point(program), (Pixel{7, 3}));
+    EXPECT_EQ(pixel(7, 3), 2);
+    EXPECT_FATAL(draw_line(program, at(40000, 0), at(0, 0), 1, std::nullopt, LineKind::line), Error::overflow);
+}
+
+TEST_F(FourColourTest, LinesFarOffTheScreenAreClipped)
+{
+    draw_line(program, at(-30000, 100), at(30000, 100), 1, std::nullopt, LineKind::line);
+    for (int x = 0; x < 320; ++x)
+        EXPECT_EQ(pixel(x, 100), 1);
+    draw_line(program, at(-500, -500), at(-10, 5000), 2, std::nullopt, LineKind::filled_box);
+    EXPECT_EQ(pixel(0, 0), 0);
+}
+
+TEST_F(FourColourTest, CircleArgumentsAreChecked)
+{
+    EXPECT_FATAL(draw_circle(program, at(0, 0), -1, 1), Error::illegal_function_call);
+    EXPECT_FATAL(draw_circle(program, at(0, 0), 32768, 1), Error::overflow);
+    EXPECT_FATAL(draw_circle(program, at(0, 0), 5, -2), Error::illegal_function_call);
+    EXPECT_FATAL(draw_circle(program, at(0, 0), 5, 1, 6.3f), Error::illegal_function_call);
+    EXPECT_FATAL(draw_circle(program, at(0, 0), 5, 1, 0.0f, -6.3f), Error::illegal_function_call);
+    draw_circle(program, at(100, 100), 5, -1, -6.2831855f, 6.2831855f);  // a full turn is accepted
+    EXPECT_EQ(last_point(program), (Pixel{100, 100}));
+    EXPECT_EQ(program.draw.current_colour, 3);
+}
+
+TEST_F(FourColourTest, CircleAspectSetsTheOtherRadius)
+{
+    // Default aspect 213/256: a radius of 40 across is round(40 * 213 / 256) = 33 high.
+    draw_circle(program, at(100, 100), 40, 1);
+    EXPECT_EQ(pixel(140, 100), 1);
+    EXPECT_EQ(pixel(100, 67), 1);
+    EXPECT_EQ(pixel(100, 133), 1);
+    // An aspect above 1 makes the radius the vertical one: 256 / 2 = 128, so 20 across.
+    draw_circle(program, at(200, 100), 40, 2, std::nullopt, std::nullopt, 2.0f);
+    EXPECT_EQ(pixel(200, 60), 2);
+    EXPECT_EQ(pixel(220, 100), 2);
+    EXPECT_EQ(pixel(240, 100), 0);
+}
+
+TEST_F(FourColourTest, FillDefaultsAndBorders)
+{
+    draw_line(program, at(10, 10), at(20, 20), 3, std::nullopt, LineKind::box);
+    flood_fill(program, at(15, 15));  // fill 3, border 3: inside the box
+    EXPECT_EQ(pixel(15, 15), 3);
+    EXPECT_EQ(pixel(5, 5), 0);
+    // A border of another colour than the box: the fill spreads over it.
+    flood_fill(program, at(0, 0), 1, 2);
+    EXPECT_EQ(pixel(15, 15), 1);
+    EXPECT_EQ(program.draw.current_colour, 1);
+    flood_fill(program, at(-5, 400), 2);  // off the screen: nothing
+    EXPECT_EQ(pixel(0, 199), 1);
+}
+
+TEST_F(FourColourTest, BlocksRoundTripAndCheckTheirArguments)
+{
+    draw_line(program, at(5, 5), at(7, 7), 2, std::nullopt, LineKind::filled_box);
+    std::int16_t buffer[16] = {};
+    get_block(program, at(5, 5), at(7, 7), buffer);
+    put_block(program, at(100, 100), buffer, BlockAction::copy);
+    for (int y = 100; y <= 102; ++y)
+        for (int x = 100; x <= 102; ++x)
+            EXPECT_EQ(pixel(x, y), 2);
+    std::int16_t small[3] = {};
+    EXPECT_FATAL(get_block(program, at(0, 0), at(9, 9), small), Error::illegal_function_call);
+    EXPECT_FATAL(put_block(program, at(319, 199), buffer, BlockAction::copy), Error::illegal_function_call);
+}
+
+TEST_F(ProgramFixture, DrawingNeedsAGraphicsMode)
+{
+    EXPECT_FATAL(draw_circle(program, at(0, 0), 5, 1), Error::illegal_function_call);
+    EXPECT_FATAL(flood_fill(program, at(0, 0)), Error::illegal_function_call);
+    EXPECT_FATAL(run_drawing_commands(program, "U4"), Error::illegal_function_call);
+    EXPECT_FATAL(set_colors(program, 1, 1), Error::illegal_function_call);
+}
+
+}  // namespace
+}  // namespace playkit::testing

@@ -1,0 +1,80 @@
+// toyrun's command-line contract, run as a separate process.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct ToyrunResult {
+    int status = -1;
+    std::string stderr_text;
+};
+
+ToyrunResult toyrun(const std::string& arguments)
+{
+    const std::filesystem::path errors = std::filesystem::temp_directory_path() / ("toyrun_test_stderr_" + std::to_string(::getpid()) + ".txt");
+    const std::string command = std::string(TOYRUN_PATH) + " " + arguments + " 2>" + errors.string();
+    const int raw = std::system(command.c_str());
+    ToyrunResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (std::FILE* file = std::fopen(errors.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, file))
+            result.stderr_text += buffer;
+        std::fclose(file);
+    }
+    return result;
+}
+
+TEST(Toyrun, ExitStatusesFollowHowTheRunEnded)
+{
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* message;  // part of what stderr must say, if anything
+    };
+    const Case cases[] = {
+        {"popbeep --keys 'a shift-tab'", 0, ""},
+        {"popnote --keys 'shift-tab'", 0, ""},
+        {"popbeep --keys a --limit 2", 3, ""},
+        {"popbeep --keys 'a stop b'", 3, ""},
+        {"nosuch", 2, "unknown toy nosuch"},
+        {"popnote --keys 'a bogus'", 2, "bogus"},
+        {"popnote --limit soon", 2, "--limit"},
+        {"", 2, "no toy"},
+    };
+    for (const Case& c : cases) {
+        const ToyrunResult result = toyrun(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments;
+        EXPECT_NE(result.stderr_text.find(c.message), std::string::npos) << c.arguments << ": " << result.stderr_text;
+    }
+}
+
+TEST(Toyrun, PngHasOnePixelPerScreenPixel)
+{
+    const std::filesystem::path out = std::filesystem::temp_directory_path() / ("toyrun_test_" + std::to_string(::getpid()) + ".png");
+    std::filesystem::remove(out);
+    ASSERT_EQ(toyrun("popbeep --keys a --limit 10 --png " + out.string()).status, 3);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, out.c_str()));
+    EXPECT_EQ(image.width, 320u);
+    EXPECT_EQ(image.height, 200u);
+    png_image_free(&image);
+
+    ASSERT_EQ(toyrun("popnote --keys stop --png " + out.string()).status, 3);
+    image = png_image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, out.c_str()));
+    EXPECT_EQ(image.width, 640u);  // the 80-column title screen, 8x8 per cell
+    EXPECT_EQ(image.height, 200u);
+    png_image_free(&image);
+}
+
+}  // namespace
