@@ -16,7 +16,7 @@ std::int64_t period_start_sample(std::int64_t period, int sample_rate)
     return period * TICKS_PER_PERIOD * sample_rate / TICKS_PER_SECOND;
 }
 
-std::vector<std::int16_t> render_speaker_timeline(std::span<const SpeakerChange> changes,
+std::vector<std::int16_t> render_speaker_timeline(std::span<const SpeakerEvent> events,
                                                   std::int64_t end_period, int sample_rate)
 {
     const std::int64_t total = std::max<std::int64_t>(0, period_start_sample(end_period, sample_rate));
@@ -32,11 +32,11 @@ std::vector<std::int16_t> render_speaker_timeline(std::span<const SpeakerChange>
             rendered = sample;
         }
     };
-    for (const SpeakerChange& change : changes) {
-        if (change.start_period >= end_period)
+    for (const SpeakerEvent& event : events) {
+        if (event.period >= end_period)
             break;
-        render_until(period_start_sample(std::max<std::int64_t>(0, change.start_period), sample_rate));
-        wave.set_frequency(speaker_frequency(change.hz));
+        render_until(period_start_sample(std::max<std::int64_t>(0, event.period), sample_rate));
+        wave.set_frequency(speaker_frequency(event.hz));
     }
     render_until(total + lead);
     samples.erase(samples.begin(), samples.begin() + lead);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <numbers>
@@ -296,8 +297,8 @@ TEST(SpeakerTimeline, CentresEachChangeOnItsPeriodStart)
     // A tone from period 10 to period 30: exact zeros until the band-limited
     // edge begins, the edge's midpoint (half the level) on the first sample of
     // period 10, and exact zeros again once the edge back to 0 at period 30 is over.
-    const SpeakerChange changes[] = {{10, 740}, {30, 0}};
-    const std::vector<std::int16_t> samples = render_speaker_timeline(changes, 40);
+    const SpeakerEvent events[] = {{10, 740}, {30, 0}};
+    const std::vector<std::int16_t> samples = render_speaker_timeline(events, 40);
     ASSERT_EQ(std::int64_t(samples.size()), period_start_sample(40));
     const std::size_t start = std::size_t(period_start_sample(10));
     const std::size_t stop = std::size_t(period_start_sample(30));
@@ -313,8 +314,8 @@ TEST(SpeakerTimeline, CentresEachChangeOnItsPeriodStart)
 TEST(SpeakerTimeline, SoundsWhatTheSpeakerMakesOfEachFrequency)
 {
     // 7040 Hz becomes 7060.24 Hz on the speaker.
-    const SpeakerChange changes[] = {{0, 7040}};
-    const std::vector<std::int16_t> samples = render_speaker_timeline(changes, 1000);
+    const SpeakerEvent events[] = {{0, 7040}};
+    const std::vector<std::int16_t> samples = render_speaker_timeline(events, 1000);
     EXPECT_NEAR(measured_frequency(std::span(samples).subspan(256)), speaker_frequency(7040), 0.05);
 }
 
@@ -322,7 +323,7 @@ TEST(SpeakerTimeline, SilentRuns)
 {
     struct Case {
         const char* name;
-        std::vector<SpeakerChange> changes;
+        std::vector<SpeakerEvent> events;
         std::int64_t end_period;
     };
     const Case cases[] = {
@@ -333,7 +334,7 @@ TEST(SpeakerTimeline, SilentRuns)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::int16_t> samples = render_speaker_timeline(c.changes, c.end_period);
+        const std::vector<std::int16_t> samples = render_speaker_timeline(c.events, c.end_period);
         EXPECT_EQ(std::int64_t(samples.size()), period_start_sample(c.end_period));
         EXPECT_TRUE(all_zero(samples));
     }

@@ -132,12 +132,12 @@ void HeadlessHost::begin_entry(const SoundEntry& entry, std::int64_t at_period)
 {
     m_sound_log.push_back(SoundLogEntry{at_period, entry});
     const std::uint16_t hz = entry.kind == EntryKind::note || entry.kind == EntryKind::tone ? entry.hz : 0;
-    m_speaker_changes.push_back(SpeakerChange{at_period, hz});
+    m_speaker_changes.push_back(SpeakerEvent{at_period, hz});
 }
 
 void HeadlessHost::fall_silent(std::int64_t at_period)
 {
-    m_speaker_changes.push_back(SpeakerChange{at_period, 0});
+    m_speaker_changes.push_back(SpeakerEvent{at_period, 0});
 }
 
 }  // namespace playkit

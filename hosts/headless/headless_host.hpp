@@ -11,6 +11,7 @@
 #include "hosts/headless/key_script.hpp"
 #include "playkit/host.hpp"
 #include "playkit/sound_queue.hpp"
+#include "playkit/speaker_timeline.hpp"
 
 namespace playkit {
 
@@ -25,12 +26,6 @@ struct SoundLogEntry {
     std::int64_t start_period = 0;
     SoundEntry entry;
     friend bool operator==(const SoundLogEntry&, const SoundLogEntry&) = default;
-};
-
-// A change of the speaker: from `period` on it sounds `hz` (0: silent).
-struct SpeakerChange {
-    std::int64_t period = 0;
-    std::uint16_t hz = 0;
 };
 
 struct HeadlessOptions {
@@ -64,7 +59,7 @@ public:
     // The last frame shown: the screen as it stood at the latest poll or wait.
     const Screen& last_frame() const { return m_last_frame; }
     const std::vector<SoundLogEntry>& sound_log() const { return m_sound_log; }
-    const std::vector<SpeakerChange>& speaker_changes() const { return m_speaker_changes; }
+    const std::vector<SpeakerEvent>& speaker_changes() const { return m_speaker_changes; }
     const std::vector<std::string>& fatal_reports() const { return m_fatal_reports; }
     // Called at every poll after keys have been delivered, for tests.
     std::function<void(const Screen&, const KeyboardBuffer&)> on_poll;
@@ -90,7 +85,7 @@ private:
     Screen m_last_frame;
     std::uint64_t m_last_generation = ~std::uint64_t(0);
     std::vector<SoundLogEntry> m_sound_log;
-    std::vector<SpeakerChange> m_speaker_changes;
+    std::vector<SpeakerEvent> m_speaker_changes;
     std::vector<std::string> m_fatal_reports;
 };
 
