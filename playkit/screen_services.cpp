@@ -27,7 +27,8 @@ void blank_page(Program& program)
         screen.cells.assign(std::size_t(TEXT_ROWS) * screen.text_columns, TextCell{});
     program.cursor = TextCursor{};
     reset_drawing_state(program);
-    if (screen.legend_shown)
+    // The legend belongs to the text screen; graphics pages start blank.
+    if (screen.legend_shown && !screen.is_graphics())
         draw_key_legend(program);
     screen.changed();
 }
@@ -70,10 +71,11 @@ void set_key_legend(Program& program, Legend legend)
     Screen& screen = program.screen;
     screen.legend_shown = legend == Legend::shown;
     if (screen.legend_shown) {
-        draw_key_legend(program);
+        if (!screen.is_graphics())
+            draw_key_legend(program);
         if (program.cursor.row == TEXT_ROWS)
             program.cursor.row = TEXT_ROWS - 1;
-    } else {
+    } else if (!screen.is_graphics()) {
         blank_text_row(program, TEXT_ROWS);
     }
     screen.changed();

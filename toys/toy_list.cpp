@@ -1,6 +1,8 @@
 // The table of toys.
 #include "toys/toy_list.hpp"
 
+#include "toys/doodlepad/doodlepad.hpp"
+#include "toys/card/card.hpp"
 #include "toys/keypress/keypress_toy.hpp"
 
 namespace {
@@ -8,9 +10,9 @@ namespace {
 constexpr ToyEntry TOYS[] = {
     {"popnote", keypress::popnote_main},
     {"popbeep", keypress::popbeep_main},
-    {"hoorayla", nullptr},
-    {"draw", nullptr},
-    {"scribbo", nullptr},
+    {"hoorayla", card::hoorayla_main},
+    {"draw", doodlepad::draw_main},
+    {"scribbo", doodlepad::scribbo_main},
 };
 
 }  // namespace
