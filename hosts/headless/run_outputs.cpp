@@ -3,6 +3,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
+
+#include "playkit/speaker_timeline.hpp"
+#include "playkit/wav_file.hpp"
 
 namespace playkit {
 
@@ -39,10 +43,14 @@ bool write_sound_log(const std::string& path, const HeadlessHost& host, std::str
     return true;
 }
 
-bool write_speaker_wav(const std::string& path, const HeadlessHost&, std::string& error)
+bool write_speaker_wav(const std::string& path, const HeadlessHost& host, std::string& error)
 {
-    error = "cannot write " + path + ": WAV output is not built yet";
-    return false;
+    constexpr int SAMPLE_RATE = 48000;
+    // Up to the end of the run: a sound still playing when the run stopped is
+    // cut off there, as the speaker was.
+    const std::vector<std::int16_t> samples =
+        render_speaker_timeline(host.speaker_changes(), host.period(), SAMPLE_RATE);
+    return write_wav_mono16(path, samples, SAMPLE_RATE, error);
 }
 
 }  // namespace playkit

@@ -1,18 +1,33 @@
 // popbeep: the key-press toy that sounds a short random tone in every cycle.
+#include "toys/keypress/popbeep.hpp"
+
+#include <cmath>
+
 #include "toys/keypress/keypress_toy.hpp"
 
 namespace keypress {
+
+using namespace playkit;
 
 namespace {
 
 class RandomToneStep final : public SoundStep {
 public:
-    void play(playkit::Program&, const Scene&) override {}
+    void play(Program& program, const Scene& scene) override { sound_random_tone(program, scene); }
 };
 
 }  // namespace
 
-void popbeep_main(playkit::Program& program)
+void sound_random_tone(Program& program, const Scene& scene)
+{
+    // tone_pitch lies in [0, 3000) and tone_length in [0, 3): 50 to 3050 Hz
+    // for 1 to below 4 ticks, all within what play_tone takes.
+    const int frequency = static_cast<int>(std::nearbyint(scene.tone_pitch + 50.0f));
+    const float duration = scene.tone_length + 1.0f;
+    play_tone(program, frequency, duration);
+}
+
+void popbeep_main(Program& program)
 {
     RandomToneStep tone;
     run_keypress_toy(program, tone);
