@@ -12,6 +12,7 @@
 #include <string>
 #include <variant>
 
+#include "playkit/notation_text.hpp"
 #include "playkit/service_state.hpp"
 
 namespace playkit {
@@ -19,8 +20,6 @@ namespace playkit {
 namespace {
 
 constexpr const char* LOCATION = "run_drawing_commands";
-constexpr int END_OF_TEXT = -1;
-constexpr int BLANK = 32;
 constexpr int FRACTION_ONE = 256;  // fractions are in 1/256 of a pixel
 constexpr int FRACTION_HALF = 128;
 
@@ -33,26 +32,6 @@ constexpr int MAX_SCALE = 255;
 [[noreturn]] void illegal_function_call()
 {
     raise(Error::illegal_function_call, LOCATION);
-}
-
-bool is_digit(int c)
-{
-    return c >= '0' && c <= '9';
-}
-
-int byte_at(std::string_view text, std::size_t position)
-{
-    return static_cast<unsigned char>(text[position]);
-}
-
-// The nearest integer, halves to even, whatever the rounding mode.
-long double round_half_even(long double value)
-{
-    long double lower = std::floor(value);
-    const long double fraction = value - lower;  // exact for every finite value
-    if (fraction > 0.5L || (fraction == 0.5L && std::fmod(lower, 2.0L) != 0.0L))
-        lower += 1.0L;
-    return lower;
 }
 
 // The low 16 bits of an integer, read as a signed 16-bit value.
@@ -97,7 +76,10 @@ void add_offset(long double offset, long long& whole, int& fraction)
 
 class DrawingReader {
 public:
-    DrawingReader(Program& program, std::string_view text) : m_program(program) { m_levels[0] = Level{text, 0}; }
+    DrawingReader(Program& program, std::string_view text)
+        : m_program(program), m_text(text, program.variables, LOCATION)
+    {
+    }
 
     void read_all()
     {
@@ -108,11 +90,6 @@ public:
     }
 
 private:
-    struct Level {
-        std::string_view text;
-        std::size_t position = 0;
-    };
-
     struct Command;
     using Handler = void (DrawingReader::*)(const Command& command);
     struct Command {
@@ -155,48 +132,8 @@ private:
 
     // --- characters ---------------------------------------------------
 
-    Level& current() { return m_levels[std::size_t(m_depth - 1)]; }
-
-    // The next character, blanks skipped and codes of 96 or more folded;
-    // END_OF_TEXT once the top text is read. A nested text read to its end
-    // is left here, and reading goes on in the enclosing one.
-    int peek()
-    {
-        for (;;) {
-            Level& level = current();
-            while (level.position < level.text.size() && byte_at(level.text, level.position) == BLANK)
-                ++level.position;
-            if (level.position < level.text.size()) {
-                const int c = byte_at(level.text, level.position);
-                return c >= 96 ? c - 32 : c;
-            }
-            if (m_depth == 1)
-                return END_OF_TEXT;
-            --m_depth;
-        }
-    }
-
-    // Takes the character that peek() just returned.
-    void advance() { ++current().position; }
-
-    // The variable named by the reference token that comes next in the
-    // current text (after blanks); the token's bytes are taken raw.
-    VariableRef read_token(bool want_string)
-    {
-        Level& level = current();
-        while (level.position < level.text.size() && byte_at(level.text, level.position) == BLANK)
-            ++level.position;
-        const std::string_view token = level.text.substr(level.position, VariableTable::TOKEN_LENGTH);
-        const VariableTable& variables = m_program.variables;
-        const VariableTable::Resolved resolved =
-            want_string ? variables.resolve(token, VariableType::string) : variables.resolve_numeric(token);
-        if (resolved.lookup == VariableTable::Lookup::bad_token)
-            illegal_function_call();
-        if (resolved.lookup == VariableTable::Lookup::wrong_type)
-            raise(Error::type_mismatch, LOCATION);
-        level.position += VariableTable::TOKEN_LENGTH;
-        return resolved.variable;
-    }
+    int peek() { return m_text.peek(); }
+    void advance() { m_text.advance(); }
 
     // --- numbers -------------------------------------------------------
 
@@ -207,11 +144,7 @@ private:
         const int c = peek();
         if (c == '=') {
             advance();
-            const double value = numeric_value(read_token(false));
-            if (!std::isfinite(value))
-                raise(Error::overflow, LOCATION);
-            const long double low_16 = std::fmod(round_half_even(value), 65536.0L);
-            return signed_low_16(static_cast<long long>(low_16));
+            return signed_low_16(m_text.read_reference_number());
         }
         const bool negative = c == '-';
         if (c == '+' || c == '-')
@@ -362,14 +295,7 @@ private:
         m_program.draw.current_colour = resolve_colour(m_program, read_required_number(), LOCATION);
     }
 
-    void execute_text(const Command&)
-    {
-        const std::string* text = std::get<std::string*>(read_token(true));
-        if (m_depth == DRAWING_NESTING_LEVELS)
-            raise(Error::out_of_memory, LOCATION);
-        m_levels[std::size_t(m_depth)] = Level{*text, 0};
-        ++m_depth;
-    }
+    void execute_text(const Command&) { m_text.enter(m_text.read_string_token()); }
 
     // P f,b: a flood fill at the pen. Both colours are checked here so that
     // a bad one is reported as this text's error.
@@ -385,8 +311,7 @@ private:
     }
 
     Program& m_program;
-    std::array<Level, DRAWING_NESTING_LEVELS> m_levels{};
-    int m_depth = 1;
+    NotationText m_text;
     bool m_no_draw = false;
     bool m_return = false;
 };

@@ -31,10 +31,11 @@
 // - P fills through flood_fill, which evaluates the pen's point and so sets
 //   both fractions to 128, as every drawing service does.
 #pragma once
+#include "playkit/notation_text.hpp"
 
 namespace playkit {
 
 // The deepest nesting of texts by "X", the top text counting as the first.
-inline constexpr int DRAWING_NESTING_LEVELS = 5;
+inline constexpr int DRAWING_NESTING_LEVELS = NOTATION_NESTING_LEVELS;
 
 }  // namespace playkit

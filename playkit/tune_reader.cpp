@@ -12,14 +12,13 @@
 #include <variant>
 
 #include "playkit/errors.hpp"
+#include "playkit/notation_text.hpp"
 
 namespace playkit {
 
 namespace {
 
 constexpr const char* LOCATION = "play_tune";
-constexpr int END_OF_TEXT = -1;
-constexpr int BLANK = 32;
 
 // Frequencies in hertz of the semitones C to B of octave 6; lower octaves
 // halve them.
@@ -41,33 +40,11 @@ constexpr int UNITS_PER_WHOLE_AT_TEMPO_1 = 96000;
     raise(Error::illegal_function_call, LOCATION);
 }
 
-bool is_digit(int c)
-{
-    return c >= '0' && c <= '9';
-}
-
-int byte_at(std::string_view text, std::size_t position)
-{
-    return static_cast<unsigned char>(text[position]);
-}
-
-// The nearest integer to value, halves to even, without relying on the
-// floating-point environment's rounding mode.
-double round_half_even(double value)
-{
-    double lower = std::floor(value);
-    const double fraction = value - lower;  // exact for every finite double
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(lower, 2.0) != 0.0))
-        lower += 1.0;
-    return lower;
-}
-
 class TuneReader {
 public:
     TuneReader(std::string_view text, TuneSettings& settings, TuneSink& sink, const VariableTable& variables)
-        : m_settings(settings), m_sink(sink), m_variables(variables)
+        : m_settings(settings), m_sink(sink), m_text(text, variables, LOCATION)
     {
-        m_levels[0] = Level{text, 0};
     }
 
     void read_all()
@@ -79,11 +56,6 @@ public:
     }
 
 private:
-    struct Level {
-        std::string_view text;
-        std::size_t position = 0;
-    };
-
     // Each command letter and its handler.
     void run_command(int c)
     {
@@ -121,47 +93,8 @@ private:
 
     // --- characters ---------------------------------------------------
 
-    Level& current() { return m_levels[std::size_t(m_depth - 1)]; }
-
-    // The next character, blanks skipped and codes of 96 or more folded;
-    // END_OF_TEXT once the top text is read. A nested text that has been read
-    // to its end is left here, and reading goes on in the enclosing one.
-    int peek()
-    {
-        for (;;) {
-            Level& level = current();
-            while (level.position < level.text.size() && byte_at(level.text, level.position) == BLANK)
-                ++level.position;
-            if (level.position < level.text.size()) {
-                const int c = byte_at(level.text, level.position);
-                return c >= 96 ? c - 32 : c;
-            }
-            if (m_depth == 1)
-                return END_OF_TEXT;
-            --m_depth;
-        }
-    }
-
-    // Takes the character that peek() just returned.
-    void advance() { ++current().position; }
-
-    // The variable named by the reference token that comes next in the
-    // current text (after blanks); the token's bytes are taken raw.
-    VariableRef read_token(bool want_string)
-    {
-        Level& level = current();
-        while (level.position < level.text.size() && byte_at(level.text, level.position) == BLANK)
-            ++level.position;
-        const std::string_view token = level.text.substr(level.position, VariableTable::TOKEN_LENGTH);
-        const VariableTable::Resolved resolved = want_string ? m_variables.resolve(token, VariableType::string)
-                                                             : m_variables.resolve_numeric(token);
-        if (resolved.lookup == VariableTable::Lookup::bad_token)
-            illegal_function_call();
-        if (resolved.lookup == VariableTable::Lookup::wrong_type)
-            raise(Error::type_mismatch, LOCATION);
-        level.position += VariableTable::TOKEN_LENGTH;
-        return resolved.variable;
-    }
+    int peek() { return m_text.peek(); }
+    void advance() { m_text.advance(); }
 
     // --- numbers -------------------------------------------------------
 
@@ -188,13 +121,7 @@ private:
         const int c = peek();
         if (c == '=') {
             advance();
-            const double value = numeric_value(read_token(false));
-            if (!std::isfinite(value))
-                raise(Error::overflow, LOCATION);
-            double low_16 = std::fmod(round_half_even(value), 65536.0);
-            if (low_16 < 0)
-                low_16 += 65536.0;
-            return int(low_16) & 0xFF;
+            return int(m_text.read_reference_number() & 0xFF);
         }
         const bool negative = c == '-';
         if (c == '+' || c == '-')
@@ -356,20 +283,11 @@ private:
         }
     }
 
-    void execute_text(int)
-    {
-        const std::string* text = std::get<std::string*>(read_token(true));
-        if (m_depth == TUNE_NESTING_LEVELS)
-            raise(Error::out_of_memory, LOCATION);
-        m_levels[std::size_t(m_depth)] = Level{*text, 0};
-        ++m_depth;
-    }
+    void execute_text(int) { m_text.enter(m_text.read_string_token()); }
 
     TuneSettings& m_settings;
     TuneSink& m_sink;
-    const VariableTable& m_variables;
-    std::array<Level, TUNE_NESTING_LEVELS> m_levels{};
-    int m_depth = 1;
+    NotationText m_text;
 };
 
 }  // namespace

@@ -34,6 +34,7 @@
 //   tempo and length limits (at most 3000 units before dots, and the dots add
 //   less than that) it cannot be reached, but the reader checks it anyway.
 #pragma once
+#include "playkit/notation_text.hpp"
 #include <cstdint>
 #include <string_view>
 
@@ -67,7 +68,7 @@ public:
 void read_tune(std::string_view text, TuneSettings& settings, TuneSink& sink, const VariableTable& variables);
 
 // The deepest nesting of texts by "X", the top text counting as the first.
-inline constexpr int TUNE_NESTING_LEVELS = 5;
+inline constexpr int TUNE_NESTING_LEVELS = NOTATION_NESTING_LEVELS;
 
 // The queue length in periods of a sound of the given units of 1.5 periods:
 // u + u div 2, at most 65535.
