@@ -83,5 +83,30 @@ TEST(KeypressCycle, ShiftTabTakenByACycleEndsTheToyButADrainedOneDoesNot)
         }
 }
 
+// With no key, a cycle runs after every 7000 empty polls (plus the one drain
+// poll of each cycle); its made-up key sounds a tone like any other key.
+TEST(KeypressCycle, AnIdleToyRunsACycleEvery7000Polls)
+{
+    HeadlessOptions options;
+    options.limit = Ticks{40 * TICKS_PER_SECOND};
+    HeadlessHost host(script("a"), options);
+    std::vector<long long> polls_at_tone;
+    std::size_t tones_seen = 0;
+    host.on_poll = [&](const Screen&, const KeyboardBuffer&) {
+        if (host.sound_log().size() > tones_seen) {
+            tones_seen = host.sound_log().size();
+            polls_at_tone.push_back(host.polls());
+        }
+    };
+    EXPECT_TRUE(run_toy(host, keypress::popbeep_main).stopped);
+    ASSERT_GE(polls_at_tone.size(), 10u);
+    // The first tone comes after the title key's poll and one idle spell.
+    EXPECT_NEAR(double(polls_at_tone[0]), 1 + 7000, 4);
+    for (std::size_t i = 1; i < polls_at_tone.size(); ++i)
+        EXPECT_NEAR(double(polls_at_tone[i] - polls_at_tone[i - 1]), 7001, 4) << i;  // a tone starts at the next period
+    for (const SoundLogEntry& tone : host.sound_log())
+        EXPECT_EQ(tone.entry.kind, EntryKind::tone);
+}
+
 }  // namespace
 }  // namespace playkit::testing
