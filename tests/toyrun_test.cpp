@@ -77,4 +77,33 @@ TEST(Toyrun, PngHasOnePixelPerScreenPixel)
     png_image_free(&image);
 }
 
+std::string file_bytes(const std::filesystem::path& path)
+{
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            bytes.append(buffer, n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// The same pattern of ordinary keys, extended keys and idle spells draws the
+// same picture, whatever the actual keys and the time of day.
+TEST(Toyrun, TheSamePatternOfKeysDrawsTheSamePicture)
+{
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto first = dir / ("toyrun_pattern_a_" + std::to_string(::getpid()) + ".png");
+    const auto second = dir / ("toyrun_pattern_b_" + std::to_string(::getpid()) + ".png");
+    ASSERT_EQ(toyrun("popnote --keys 'x a b up c wait:4000 d f5 e g h i j k stop' --start '2001-02-03 04:05:06.07'"
+                     " --png " + first.string()).status, 3);
+    ASSERT_EQ(toyrun("popnote --keys 'y 7 , down Q wait:4000 z home 1 2 3 4 5 6 stop' --start '2019-11-30 23:59:58.90'"
+                     " --png " + second.string()).status, 3);
+    const std::string a = file_bytes(first);
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, file_bytes(second));
+}
+
 }  // namespace
