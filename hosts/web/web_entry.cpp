@@ -1,0 +1,58 @@
+// The module's entry points, called by the page (web/toy-page.js): run a toy
+// by name, and the key and audio callbacks that go to the running toy's host.
+// Main thread only; the callbacks come while the toy is suspended in a yield.
+#include <emscripten.h>
+
+#include <string_view>
+
+#include "hosts/web/web_host.hpp"
+#include "hosts/web/web_page.hpp"
+#include "toys/toy_list.hpp"
+
+using playkit::Key;
+using playkit::web::WebHost;
+
+namespace {
+
+// Hands the host to the page for the life of the run, and takes it back
+// however the run ends.
+class AttachedHost {
+public:
+    explicit AttachedHost(WebHost& host) { playkit::web::page_attach_host(&host); }
+    ~AttachedHost() { playkit::web::page_attach_host(nullptr); }
+    AttachedHost(const AttachedHost&) = delete;
+    AttachedHost& operator=(const AttachedHost&) = delete;
+};
+
+}  // namespace
+
+extern "C" {
+
+// Runs the named toy until it ends and gives its exit status; -1 for a name
+// that is not a toy (or one not built yet). `sample_rate` is that of the
+// page's audio output, 0 when it has none. The page calls it through Asyncify,
+// so it returns (a promise) at once and settles when the toy ends.
+EMSCRIPTEN_KEEPALIVE int playkit_web_run(const char* toy_name, int sample_rate)
+{
+    const ToyEntry* toy = find_toy(std::string_view(toy_name));
+    if (!toy || !toy->main)
+        return -1;
+    WebHost host(sample_rate);
+    AttachedHost attached(host);
+    return playkit::run_program(host, toy->main);
+}
+
+// A key for the program: a character (1 to 255), or 0 and an extended key's scan code.
+EMSCRIPTEN_KEEPALIVE void playkit_web_key(WebHost* host, int character, int scan_code)
+{
+    host->key_arrived(character != 0 ? Key::ordinary(std::uint8_t(character))
+                                     : Key::extended(std::uint8_t(scan_code)));
+}
+
+// The next `frames` samples of sound, as floats in [-1, 1] in the module's memory.
+EMSCRIPTEN_KEEPALIVE const float* playkit_web_audio(WebHost* host, int frames)
+{
+    return host->pull_audio(frames);
+}
+
+}  // extern "C"

@@ -1,0 +1,121 @@
+// The web host: a toy running in a browser tab, on the page's main thread.
+//
+// The toy keeps its blocking loop. Whenever the host lets time pass (a poll
+// that is due for a rest, a wait, a pause) it yields to the browser through
+// Asyncify (emscripten_sleep): the toy's stack is put aside, the browser paints,
+// delivers key events and runs the audio callback, and the toy goes on when the
+// sleep ends. Everything here therefore runs on one thread: the page's calls
+// into the host (key_arrived, pull_audio) only ever come while the toy is
+// suspended in a yield, so nothing is shared across threads and the player's
+// hold only has to defer steps that would fall inside it.
+//
+// Sound: the page's audio callback pulls samples from the band-limited square
+// wave, and the player is stepped once per 2048 ticks of samples pulled, counted
+// in exact integers. When no samples are pulled (no audio, or the audio stops),
+// the wall clock steps the player instead, so the toys keep their timing in
+// silence.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "playkit/host.hpp"
+#include "playkit/sound_queue.hpp"
+#include "playkit/square_wave.hpp"
+#include "playkit/time.hpp"
+
+namespace playkit::web {
+
+// Makes every poll cost TICKS_PER_POLL on average without resting after each
+// one: polls are charged against a deadline that runs ahead of the clock, and
+// once it is a whole chunk ahead the host rests until the clock catches up.
+// Work between polls counts towards their cost, but a stretch of work longer
+// than a chunk is not paid back by a burst of free polls after it.
+class PollPacer {
+public:
+    static constexpr Ticks REST_CHUNK{32 * TICKS_PER_POLL};  // 16 ms
+
+    // Charges one poll made at `now`; gives the moment to rest until when a
+    // rest is due.
+    std::optional<Ticks> charge_poll(Ticks now);
+
+private:
+    Ticks m_deadline{0};
+};
+
+class WebHost final : public Host, private Speaker {
+public:
+    // The samples the page pulls in one go at most.
+    static constexpr int MAX_PULL_FRAMES = 16384;
+
+    // `sample_rate` is that of the page's audio output, 0 when it has none.
+    explicit WebHost(int sample_rate);
+
+    // Host contract.
+    void attach_player(SoundQueue& queue) override;
+    void detach_player() override;
+    void hold_player() override { ++m_holds; }
+    void release_player() override;
+    void stop_sound() override;
+    void poll(const Screen& screen, KeyboardBuffer& keys) override;
+    void wait_until(const Screen& screen, KeyboardBuffer& keys, const std::function<bool()>& done) override;
+    void pause(const Screen& screen, KeyboardBuffer& keys, Ticks duration) override;
+    TimeOfDay time_of_day() override;
+    void set_print_screen_status(std::uint8_t value) override { m_print_screen_status = value; }
+    void report_fatal(std::string_view text) override;
+
+    // The page's side, called only while the toy is suspended in a yield.
+    // A key from the page goes into the program's buffer (dropped when full).
+    void key_arrived(Key key);
+    // Renders `frames` samples (at most MAX_PULL_FRAMES) as floats in [-1, 1],
+    // stepping the player at every period boundary they cross.
+    const float* pull_audio(int frames);
+
+private:
+    void begin_entry(const SoundEntry& entry, std::int64_t period) override;
+    void fall_silent(std::int64_t period) override;
+
+    Ticks now() const;
+    // Shows the screen if it changed, lets the browser run for `milliseconds`,
+    // then steps the player from the wall clock if no audio is being pulled.
+    void yield_to_browser(const Screen& screen, KeyboardBuffer& keys, int milliseconds);
+    // Yields until the clock reaches `when`.
+    void rest_until(const Screen& screen, KeyboardBuffer& keys, Ticks when);
+    void present(const Screen& screen);
+    void step_player();
+    void keep_player_clock_without_audio();
+
+    int m_sample_rate;
+    double m_origin_ms;  // the page's clock when the host was made
+    PollPacer m_pacer;
+    Ticks m_last_yield{0};
+    KeyboardBuffer* m_keys = nullptr;  // the program's buffer, while it is suspended
+
+    // The player's clock. Period k is stepped when k * 2048 ticks have passed
+    // since the clock's anchor, counted in samples while audio is pulled and on
+    // the wall clock otherwise; each change of source re-anchors at the period
+    // reached, so nothing is stepped twice.
+    SoundQueue* m_queue = nullptr;
+    int m_holds = 0;
+    int m_steps_held_off = 0;
+    std::int64_t m_period = 0;  // the last period stepped
+    bool m_audio_in_charge = false;
+    std::int64_t m_frames_pulled = 0;
+    std::int64_t m_audio_anchor_frame = 0;
+    std::int64_t m_audio_anchor_period = 0;
+    Ticks m_last_pull{0};
+    std::optional<Ticks> m_wall_anchor_time;
+    std::int64_t m_wall_anchor_period = 0;
+    SquareWave m_wave;
+    std::vector<std::int16_t> m_samples;
+    std::vector<float> m_output;
+
+    std::uint64_t m_shown_generation = 0;
+    std::optional<ScreenMode> m_shown_mode;
+    std::vector<std::uint8_t> m_rgba;
+    std::uint8_t m_print_screen_status = 0;
+};
+
+}  // namespace playkit::web

@@ -1,0 +1,26 @@
+// What the web host asks of the page it runs in: the page's clock, a rest that
+// hands the browser control, the canvas, the local time and the console. The
+// JavaScript side is the page's toy player (web/toy-page.js), reached through
+// the module it made. Main thread only, like everything in the browser.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "playkit/time.hpp"
+
+namespace playkit::web {
+
+// Milliseconds on the page's monotonic clock.
+double page_now_ms();
+// Suspends the toy (Asyncify) and lets the browser run for `milliseconds`.
+void page_sleep(int milliseconds);
+// Draws an RGBA picture of width × height pixels onto the canvas.
+void page_show_frame(const std::uint8_t* rgba, int width, int height);
+TimeOfDay page_time_of_day();
+void page_report_fatal(std::string_view text);
+
+// Hands the page the host object that its key and audio callbacks go to, or
+// takes it back (nullptr) when the toy has ended.
+void page_attach_host(void* host);
+
+}  // namespace playkit::web

@@ -1,0 +1,77 @@
+// A small static file server for trying the web toys on this machine: it
+// serves one folder on 127.0.0.1 and nothing else. Any static web server will
+// do as well; this one only knows the types the site uses.
+//
+//   node web/serve.mjs [FOLDER] [PORT]     (FOLDER defaults to build-web/site, PORT to 8080; 0 picks one)
+import { createServer } from 'node:http';
+import { readFile, stat } from 'node:fs/promises';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const TYPES = new Map([
+  ['.html', 'text/html; charset=utf-8'],
+  ['.js', 'text/javascript; charset=utf-8'],
+  ['.mjs', 'text/javascript; charset=utf-8'],
+  ['.css', 'text/css; charset=utf-8'],
+  ['.wasm', 'application/wasm'],
+  ['.png', 'image/png'],
+]);
+
+// The file a request path names inside `root`, or null when it names none
+// (outside the folder, or a folder without an index).
+async function fileFor(root, urlPath) {
+  let path;
+  try {
+    path = decodeURIComponent(new URL(urlPath, 'http://localhost').pathname);
+  } catch {
+    return null;
+  }
+  const file = normalize(join(root, path));
+  if (file !== root && !file.startsWith(root + sep)) return null;
+  try {
+    const info = await stat(file);
+    if (info.isDirectory()) return fileFor(root, join(path, 'index.html'));
+    return info.isFile() ? file : null;
+  } catch {
+    return null;
+  }
+}
+
+// Starts serving `folder`; resolves to the server and its address once it listens.
+export function serve(folder, port = 0) {
+  const root = resolve(folder);
+  const server = createServer(async (request, response) => {
+    const file = request.method === 'GET' || request.method === 'HEAD' ? await fileFor(root, request.url) : null;
+    if (!file) {
+      response.writeHead(404, { 'content-type': 'text/plain; charset=utf-8' });
+      response.end('not found\n');
+      return;
+    }
+    const body = await readFile(file);
+    response.writeHead(200, {
+      'content-type': TYPES.get(extname(file)) ?? 'application/octet-stream',
+      'content-length': body.length,
+      'cache-control': 'no-cache',
+    });
+    response.end(request.method === 'HEAD' ? undefined : body);
+  });
+  return new Promise((done, failed) => {
+    server.once('error', failed);
+    server.listen(port, '127.0.0.1', () => {
+      const { port: chosen } = server.address();
+      done({ server, url: `http://127.0.0.1:${chosen}/` });
+    });
+  });
+}
+
+if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const folder = process.argv[2] ?? 'build-web/site';
+  const port = Number(process.argv[3] ?? 8080);
+  serve(folder, port).then(
+    ({ url }) => console.log(`serving ${resolve(folder)} at ${url} (Ctrl-C stops)`),
+    (error) => {
+      console.error(`cannot serve ${folder}: ${error.message}`);
+      process.exit(1);
+    },
+  );
+}
