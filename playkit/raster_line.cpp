@@ -103,9 +103,10 @@ void raster_filled_box(Framebuffer& fb, Pixel a, Pixel b, std::uint8_t colour)
     const int right = std::min(std::max(a.x, b.x), fb.width() - 1);
     const int top = std::max(std::min(a.y, b.y), 0);
     const int bottom = std::min(std::max(a.y, b.y), fb.height() - 1);
+    if (left > right)
+        return;
     for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            fb.set(x, y, colour);
+        std::fill_n(fb.pixels().begin() + std::ptrdiff_t(y) * fb.width() + left, right - left + 1, colour);
 }
 
 }  // namespace playkit

@@ -119,6 +119,7 @@ int main(int argc, char** argv)
     host_options.start_time = options.start_time;
     host_options.limit = Ticks{static_cast<std::int64_t>(options.limit_seconds * TICKS_PER_SECOND)};
     host_options.fatal_reports_to_stderr = true;
+    host_options.record_sound = !options.sound_path.empty() || !options.wav_path.empty();
     HeadlessHost host(std::move(*script), host_options);
 
     int status = 0;

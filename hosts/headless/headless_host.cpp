@@ -130,6 +130,8 @@ void HeadlessHost::report_fatal(std::string_view text)
 
 void HeadlessHost::begin_entry(const SoundEntry& entry, std::int64_t at_period)
 {
+    if (!m_options.record_sound)
+        return;
     m_sound_log.push_back(SoundLogEntry{at_period, entry});
     const std::uint16_t hz = entry.kind == EntryKind::note || entry.kind == EntryKind::tone ? entry.hz : 0;
     m_speaker_changes.push_back(SpeakerEvent{at_period, hz});
@@ -137,6 +139,8 @@ void HeadlessHost::begin_entry(const SoundEntry& entry, std::int64_t at_period)
 
 void HeadlessHost::fall_silent(std::int64_t at_period)
 {
+    if (!m_options.record_sound)
+        return;
     m_speaker_changes.push_back(SpeakerEvent{at_period, 0});
 }
 

@@ -32,6 +32,8 @@ struct HeadlessOptions {
     TimeOfDay start_time{2000, 1, 1, 9, 0, 0, 0};
     Ticks limit{600 * TICKS_PER_SECOND};
     bool fatal_reports_to_stderr = false;
+    // Keep sound_log() and speaker_changes(); they grow with every entry.
+    bool record_sound = true;
 };
 
 class HeadlessHost final : public Host, private Speaker {
