@@ -1,0 +1,78 @@
+// Fuzz target for the tune reader. The input becomes a tune text and four
+// string variables, with reference tokens of every kind (fuzz_texts.hpp).
+// The text is read twice, the second time with the settings the first read
+// left behind, as consecutive play_tune calls would. Each read must end
+// normally or with a ServiceError naming one of the four messages; the
+// settings must stay in range and every entry must be one the notation can
+// make. Anything else aborts, and libFuzzer reports it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "fuzz/fuzz_checks.hpp"
+#include "fuzz/fuzz_texts.hpp"
+#include "playkit/tune_reader.hpp"
+
+namespace {
+
+// The reader cannot read more than this many characters in a run that is
+// allowed to go ahead (see expanded_cost); a few per entry at most.
+constexpr double MAX_CHARACTERS = 200000;
+constexpr long MAX_ENTRIES = 2 * long(MAX_CHARACTERS);
+
+// Lowest and highest frequency a note can have: C of octave 0, B of octave 6.
+constexpr int LOWEST_NOTE_HZ = 65;
+constexpr int HIGHEST_NOTE_HZ = 7902;
+
+class CheckingSink final : public playkit::TuneSink {
+public:
+    void append(const playkit::SoundEntry& entry) override
+    {
+        using playkit::EntryKind;
+        if (++m_entries > MAX_ENTRIES)
+            fuzz::fail("more entries than characters allow");
+        if (entry.periods == 0)
+            fuzz::fail("an entry of no length");
+        switch (entry.kind) {
+        case EntryKind::note:
+            if (entry.hz < LOWEST_NOTE_HZ || entry.hz > HIGHEST_NOTE_HZ)
+                fuzz::fail("a note outside the seven octaves");
+            break;
+        case EntryKind::gap:
+        case EntryKind::rest:
+            if (entry.hz != 0)
+                fuzz::fail("a silence with a frequency");
+            break;
+        case EntryKind::tone: fuzz::fail("the tune reader made a tone entry");
+        }
+    }
+
+private:
+    long m_entries = 0;
+};
+
+void check_settings(const playkit::TuneSettings& settings)
+{
+    if (settings.octave < 0 || settings.octave > 6 || settings.default_length < 1 || settings.default_length > 64 ||
+        settings.tempo < 32 || settings.tempo > 255)
+        fuzz::fail("player settings out of range");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    playkit::VariableTable table;
+    fuzz::FuzzVariables variables;
+    const fuzz::FuzzTexts texts = fuzz::build_texts(data, size, table, variables);
+    if (fuzz::expanded_cost(texts, variables, [](unsigned char) { return 1.0; }) > MAX_CHARACTERS)
+        return -1;  // too much work by design: keep it out of the corpus
+
+    playkit::TuneSettings settings;
+    CheckingSink sink;
+    for (int read = 0; read < 2; ++read) {
+        fuzz::expect_normal_end_or_service_error([&] { playkit::read_tune(texts.top, settings, sink, table); });
+        check_settings(settings);
+    }
+    return 0;
+}
