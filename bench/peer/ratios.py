@@ -18,6 +18,7 @@ def figures(run):
         "resident memory at idle (MB)": run["idle"]["mem_kb_start"]["VmRSS"] / 1024,
         "idle processor (% of a core)": run["idle"]["cpu_pct_program"],
         "key-to-pixel latency, median (ms)": latency["median"] * 1000,
+        "key-to-pixel latency, p90 (ms)": latency["p90"] * 1000,
         "first key to pixel (ms)": run["first_key"]["first_key_latency"] * 1000,
         "2000-key burst: processor (s)": run["burst"]["cpu_s_program"],
     }

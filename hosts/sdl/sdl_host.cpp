@@ -1,0 +1,269 @@
+// The SDL host: event pumping, showing frames, the polls' pacing and the waits.
+// Program thread only; the audio callback lives in sdl_audio.cpp.
+#include "hosts/sdl/sdl_host.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "hosts/sdl/sdl_keymap.hpp"
+#include "playkit/errors.hpp"
+
+namespace playkit::sdl {
+
+namespace {
+
+// Outside a rest, events are pumped at least this often, so that a program
+// busy between its polls still gets its keys within a couple of milliseconds.
+constexpr Ticks PUMP_INTERVAL{2 * TICKS_PER_SECOND / 1000};
+// A wait for the player wakes at least this often to pump events.
+constexpr Ticks LONGEST_WAIT{TICKS_PER_SECOND / 60};
+
+}  // namespace
+
+SdlSession::~SdlSession()
+{
+    SDL_Quit();
+}
+
+bool SdlSession::start_video(std::string& error)
+{
+    set_guard_hints();
+    // The picture changes only when a key comes, so the window's plain shared-
+    // memory framebuffer is enough; a graphics-library one costs far more
+    // memory and start-up. SDL_FRAMEBUFFER_ACCELERATION=1 still asks for it.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // Only drivers that show something on a screen; SDL would otherwise fall
+    // back to an invisible off-screen one. SDL_VIDEODRIVER still decides.
+    const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
+    if (!std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const char* display = std::getenv("DISPLAY");
+        if (display)
+            error = std::string("cannot open the display ") + display + " (" + SDL_GetError() + ")";
+        else if (!wayland)
+            error = "cannot open a display: DISPLAY is not set (no X11 or Wayland desktop here)";
+        else
+            error = std::string("cannot open a display (") + SDL_GetError() + ")";
+        return false;
+    }
+    return true;
+}
+
+bool SdlSession::start_audio()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<SdlHost> SdlHost::open(std::string_view title, std::string& error)
+{
+    auto session = std::make_unique<SdlSession>();
+    if (!session->start_video(error))
+        return nullptr;
+    auto display = SdlDisplay::open(title, error);
+    if (!display)
+        return nullptr;
+    const bool audio_available = session->start_audio();
+    return std::unique_ptr<SdlHost>(new SdlHost(title, std::move(session), std::move(display), audio_available));
+}
+
+SdlHost::SdlHost(std::string_view title, std::unique_ptr<SdlSession> session, std::unique_ptr<SdlDisplay> display,
+                 bool audio_available)
+    : m_title(title),
+      m_session(std::move(session)),
+      m_display(std::move(display)),
+      m_guard(std::make_unique<BabyProofing>(m_display->window())),
+      m_audio(std::make_unique<SdlAudio>(audio_available)),
+      m_refresh_interval{TICKS_PER_SECOND / std::max(1, m_display->refresh_rate())}
+{
+    SDL_StartTextInput();
+}
+
+SdlHost::~SdlHost()
+{
+    // Sound first, then the grab and the screensaver, then the window, then SDL.
+    m_audio.reset();
+    m_guard.reset();
+    m_display.reset();
+}
+
+void SdlHost::report_fatal(std::string_view text)
+{
+    std::fprintf(stderr, "%s: %.*s\n", m_title.c_str(), int(text.size()), text.data());
+}
+
+void SdlHost::take_key_down(const SDL_KeyboardEvent& event, KeyboardBuffer& keys)
+{
+    m_text_modifiers = event.keysym.mod;
+    if (event.keysym.scancode == SDL_SCANCODE_PRINTSCREEN)
+        return;  // swallowed, whatever the status byte says (see m_print_screen_status)
+    if (const std::optional<Key> key = key_for_key_down(event.keysym.scancode, event.keysym.sym, event.keysym.mod))
+        keys.push(*key);
+}
+
+void SdlHost::take_text(const char* text, KeyboardBuffer& keys)
+{
+    if (!text_gives_characters(m_text_modifiers))
+        return;
+    const PcText characters = pc_text(text);
+    for (std::size_t i = 0; i < characters.size; ++i)
+        keys.push(Key::ordinary(characters.codes[i]));
+}
+
+void SdlHost::pump_events(KeyboardBuffer& keys)
+{
+    SDL_PumpEvents();
+    take_queued_events(keys);
+}
+
+void SdlHost::take_queued_events(KeyboardBuffer& keys)
+{
+    m_last_pump = m_clock.now();
+    // SDL_PollEvent would ask the display again for every event.
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        take_event(event, keys);
+}
+
+void SdlHost::take_event(const SDL_Event& event, KeyboardBuffer& keys)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        m_quit_requested = true;
+        break;
+    case SDL_KEYDOWN:
+        take_key_down(event.key, keys);
+        break;
+    case SDL_TEXTINPUT:
+        take_text(event.text.text, keys);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m_guard->focus_gained();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            m_quit_requested = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            m_display->invalidate();
+            m_show_all = true;
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_AUDIODEVICEREMOVED:
+        if (!event.adevice.iscapture && event.adevice.which == m_audio->device())
+            m_audio->lose_device(m_clock.now());
+        break;
+    default:
+        break;
+    }
+}
+
+bool SdlHost::show_pending(const Screen& screen) const
+{
+    return m_show_all || screen.generation != m_shown_generation;
+}
+
+void SdlHost::show_if_due(const Screen& screen)
+{
+    if (!show_pending(screen))
+        return;
+    const Ticks now = m_clock.now();
+    if (now < m_next_show)
+        return;
+    m_display->show(screen);
+    m_shown_generation = screen.generation;
+    m_show_all = false;
+    m_next_show = now + m_refresh_interval;
+}
+
+void SdlHost::run_once(const Screen& screen, KeyboardBuffer& keys, Pump pump)
+{
+    if (pump == Pump::now)
+        pump_events(keys);
+    if (m_quit_requested) {
+        stop_sound();
+        throw ProgramEnded{0};
+    }
+    m_audio->catch_up(m_clock.now());
+    show_if_due(screen);
+}
+
+void SdlHost::rest_until(const Screen& screen, KeyboardBuffer& keys, Ticks until, RestEnd end)
+{
+    const std::size_t keys_before = keys.size();
+    Pump pump = Pump::now;
+    while (true) {
+        run_once(screen, keys, pump);
+        if (end == RestEnd::at_key_or_time && keys.size() != keys_before)
+            return;
+        const Ticks now = m_clock.now();
+        int wait_ms = milliseconds_until(now, until);
+        if (wait_ms == 0)
+            return;  // the pacer makes up for the part of a millisecond left
+        if (show_pending(screen))  // rounded up, so that it never spins
+            wait_ms = std::min(wait_ms, std::max(1, milliseconds_until(now, m_next_show + Ticks{TICKS_PER_SECOND / 1000})));
+        // The wait pumps the display itself: what it queued is taken as is.
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, wait_ms))
+            take_event(event, keys);
+        take_queued_events(keys);
+        pump = Pump::done;
+    }
+}
+
+void SdlHost::poll(const Screen& screen, KeyboardBuffer& keys)
+{
+    const Ticks now = m_clock.now();
+    if (const std::optional<Ticks> rest = m_pacer.charge_poll(now)) {
+        rest_until(screen, keys, *rest, RestEnd::at_key_or_time);
+        return;
+    }
+    if (now - m_last_pump >= PUMP_INTERVAL || m_quit_requested) {
+        run_once(screen, keys);
+        return;
+    }
+    m_audio->catch_up(now);
+    show_if_due(screen);
+}
+
+void SdlHost::wait_until(const Screen& screen, KeyboardBuffer& keys, const std::function<bool()>& done)
+{
+    while (true) {
+        run_once(screen, keys);
+        const std::uint64_t steps_seen = m_audio->steps();
+        if (done())
+            return;
+        const Ticks now = m_clock.now();
+        Ticks wake = now + LONGEST_WAIT;
+        if (show_pending(screen))
+            wake = std::min(wake, std::max(m_next_show, now));
+        if (m_audio->has_device()) {
+            m_audio->wait_for_step(steps_seen, m_clock.time_point(wake));
+        } else {
+            wake = std::min(wake, m_audio->next_step_time());
+            std::this_thread::sleep_until(m_clock.time_point(wake));
+        }
+    }
+}
+
+void SdlHost::pause(const Screen& screen, KeyboardBuffer& keys, Ticks duration)
+{
+    rest_until(screen, keys, m_clock.now() + duration, RestEnd::at_time);
+}
+
+}  // namespace playkit::sdl

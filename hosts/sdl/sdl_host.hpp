@@ -1,0 +1,98 @@
+// The real host: a full-screen SDL window with keyboard and sound.
+//
+// Everything here runs on the program's thread except the audio callback
+// (see sdl_audio.hpp). The host pumps SDL's events, shows a changed screen at
+// most once per display refresh and takes keys into the keyboard buffer only
+// inside polls and waits, so the program never needs a thread of its own.
+//
+// A close request from the desktop, SIGINT or SIGTERM (which SDL turns into a
+// quit event) ends the program at its next poll or wait as end_program does:
+// the sound stops and the run unwinds with status 0 (ProgramEnded), after
+// which the host gives back the grab, the screensaver and the window.
+#pragma once
+#include <SDL_events.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "hosts/sdl/sdl_audio.hpp"
+#include "hosts/sdl/sdl_display.hpp"
+#include "hosts/sdl/sdl_guard.hpp"
+#include "hosts/sdl/sdl_pacing.hpp"
+#include "playkit/host.hpp"
+
+namespace playkit::sdl {
+
+// SDL itself, started and stopped.
+class SdlSession {
+public:
+    SdlSession() = default;
+    ~SdlSession();
+    SdlSession(const SdlSession&) = delete;
+    SdlSession& operator=(const SdlSession&) = delete;
+    bool start_video(std::string& error);
+    bool start_audio();
+};
+
+class SdlHost final : public Host {
+public:
+    // Opens the window; nothing, and the reason, when no display can be opened.
+    static std::unique_ptr<SdlHost> open(std::string_view title, std::string& error);
+    ~SdlHost() override;
+
+    // Host contract.
+    void attach_player(SoundQueue& queue) override { m_audio->attach(queue, m_clock.now()); }
+    void detach_player() override { m_audio->detach(); }
+    void hold_player() override { m_audio->hold(); }
+    void release_player() override { m_audio->release(); }
+    void stop_sound() override { m_audio->stop(m_clock.now()); }
+    void poll(const Screen& screen, KeyboardBuffer& keys) override;
+    void wait_until(const Screen& screen, KeyboardBuffer& keys, const std::function<bool()>& done) override;
+    void pause(const Screen& screen, KeyboardBuffer& keys, Ticks duration) override;
+    TimeOfDay time_of_day() override { return local_time_of_day(); }
+    void set_print_screen_status(std::uint8_t value) override { m_print_screen_status = value; }
+    void report_fatal(std::string_view text) override;
+
+private:
+    enum class RestEnd { at_time, at_key_or_time };
+
+    SdlHost(std::string_view title, std::unique_ptr<SdlSession> session, std::unique_ptr<SdlDisplay> display,
+            bool audio_available);
+    void pump_events(KeyboardBuffer& keys);
+    // Takes the events already queued, without asking the display for more.
+    void take_queued_events(KeyboardBuffer& keys);
+    void take_event(const SDL_Event& event, KeyboardBuffer& keys);
+    void take_key_down(const SDL_KeyboardEvent& event, KeyboardBuffer& keys);
+    void take_text(const char* text, KeyboardBuffer& keys);
+    // Shows the screen if it changed and a refresh has passed since the last showing.
+    void show_if_due(const Screen& screen);
+    bool show_pending(const Screen& screen) const;
+    // Pumps (unless `pumped` already), shows, steps a clock-driven player and
+    // ends the run on a quit request.
+    enum class Pump { now, done };
+    void run_once(const Screen& screen, KeyboardBuffer& keys, Pump pump = Pump::now);
+    void rest_until(const Screen& screen, KeyboardBuffer& keys, Ticks until, RestEnd end);
+
+    std::string m_title;
+    MonotonicClock m_clock;
+    std::unique_ptr<SdlSession> m_session;  // declared first: stopped last
+    std::unique_ptr<SdlDisplay> m_display;
+    std::unique_ptr<BabyProofing> m_guard;
+    std::unique_ptr<SdlAudio> m_audio;
+
+    PollPacer m_pacer;
+    Ticks m_last_pump{0};
+    Ticks m_next_show{0};
+    Ticks m_refresh_interval{TICKS_PER_SECOND / 60};
+    std::uint64_t m_shown_generation = ~std::uint64_t(0);
+    bool m_show_all = true;            // the window needs drawing whatever the screen did
+    std::uint16_t m_text_modifiers = 0;  // of the last key-down, for the text it types
+    bool m_quit_requested = false;
+    // The print-screen status byte. Print Screen never reaches the program (it
+    // has no PC key code) and, with the keyboard grabbed, never the desktop:
+    // while the byte is 1 the host swallows it, as the system then ignores it.
+    std::uint8_t m_print_screen_status = 0;
+};
+
+}  // namespace playkit::sdl

@@ -1,0 +1,73 @@
+// The SDL host's poll pacing, driven by a made-up clock.
+#include <gtest/gtest.h>
+
+#include "hosts/sdl/sdl_pacing.hpp"
+
+namespace playkit::sdl {
+namespace {
+
+// Runs `polls` polls with `work` ticks of the program's own between them; a
+// rest jumps the clock to its end (or, when `late` is given, that much past
+// it, as a sleep that wakes late). Returns the time taken and the rests.
+struct PollRun {
+    Ticks elapsed{0};
+    int rests = 0;
+};
+PollRun run_polls(int polls, Ticks work = Ticks{0}, Ticks late = Ticks{0})
+{
+    PollPacer pacer;
+    PollRun run;
+    Ticks now{0};
+    for (int i = 0; i < polls; ++i) {
+        if (const std::optional<Ticks> rest = pacer.charge_poll(now)) {
+            now = *rest + late;
+            ++run.rests;
+        }
+        now = now + work;
+    }
+    run.elapsed = now;
+    return run;
+}
+
+TEST(SdlPacing, EmptyPollsCostHalfAMillisecondEachInFewRests)
+{
+    const PollRun run = run_polls(7000);
+    // 7000 polls last 3.5 s, to within one chunk.
+    EXPECT_NEAR(double(run.elapsed.count), 7000.0 * TICKS_PER_POLL, double(PollPacer::REST_CHUNK.count));
+    // One rest per chunk's worth of polls: a few dozen wake-ups a second.
+    const int polls_per_rest = int(PollPacer::REST_CHUNK.count / TICKS_PER_POLL);
+    EXPECT_NEAR(run.rests, 7000 / polls_per_rest, 2);
+    EXPECT_LE(double(TICKS_PER_SECOND) / double(PollPacer::REST_CHUNK.count), 60.0);
+}
+
+TEST(SdlPacing, LateWakeUpsAreMadeUpForOnAverage)
+{
+    const PollRun run = run_polls(7000, Ticks{0}, Ticks{TICKS_PER_SECOND / 1000});  // each rest 1 ms late
+    EXPECT_NEAR(double(run.elapsed.count), 7000.0 * TICKS_PER_POLL, 2.0 * double(PollPacer::REST_CHUNK.count));
+}
+
+TEST(SdlPacing, WorkBetweenPollsCountsButIsNotPaidBackLater)
+{
+    // Polls 2 ms apart never rest: the work alone costs more than the polls.
+    EXPECT_EQ(run_polls(1000, Ticks{2 * TICKS_PER_SECOND / 1000}).rests, 0);
+
+    // After a long stretch of work, the next polls are not free: within one
+    // chunk's worth they rest again.
+    PollPacer pacer;
+    (void)pacer.charge_poll(Ticks{0});
+    const Ticks after_work{10 * TICKS_PER_SECOND};
+    int free_polls = 0;
+    while (!pacer.charge_poll(after_work))
+        ++free_polls;
+    EXPECT_LE(free_polls, 2 * PollPacer::REST_CHUNK.count / TICKS_PER_POLL);
+}
+
+TEST(SdlPacing, MillisecondsUntilRoundsDown)
+{
+    EXPECT_EQ(milliseconds_until(Ticks{0}, Ticks{TICKS_PER_SECOND}), 1000);
+    EXPECT_EQ(milliseconds_until(Ticks{0}, Ticks{TICKS_PER_SECOND / 1000 - 1}), 0);
+    EXPECT_EQ(milliseconds_until(Ticks{500}, Ticks{100}), 0);
+}
+
+}  // namespace
+}  // namespace playkit::sdl
