@@ -7,7 +7,12 @@ start_x 1280x1024
 for name in first second; do
   xlogo -name "$name" -title "$name" >/dev/null 2>&1 &
   PIDS+=($!)
-  timeout 10 xdotool search --sync --onlyvisible --name "^$name\$" >/dev/null || fail "no xlogo window"
+  found=""
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1 && { found=yes; break; }
+    sleep 0.1
+  done
+  [ -n "$found" ] || fail "no xlogo window"
 done
 sleep 0.5
 before=$(xdotool getwindowfocus)
