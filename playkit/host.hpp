@@ -2,6 +2,9 @@
 // A host shows frames, hands over keys, steps the tune player, tells the time
 // of day, keeps the print-screen status byte and lets the program wait. The
 // library reaches a display, keyboard, speaker or clock only through this.
+// A host that is told to close (by the desktop, or a signal) silences the
+// sound and throws ProgramEnded{0} out of whichever call the program is in,
+// so the program ends through its normal exit path.
 #pragma once
 #include <cstdint>
 #include <functional>
