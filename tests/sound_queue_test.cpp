@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/sound_entries.hpp"
+
 #include <vector>
 
 namespace playkit {
@@ -32,18 +34,9 @@ public:
     std::vector<Event> events;
 };
 
-SoundEntry note(std::uint16_t hz, std::uint16_t periods)
-{
-    return {hz, periods, EntryKind::note};
-}
-SoundEntry gap(std::uint16_t periods)
-{
-    return {0, periods, EntryKind::gap};
-}
-SoundEntry rest(std::uint16_t periods)
-{
-    return {0, periods, EntryKind::rest};
-}
+using testing::note;
+using testing::gap;
+using testing::rest;
 
 // A queue driven by a clock of its own, with the speaker's record.
 class SoundQueueTimeline : public ::testing::Test {

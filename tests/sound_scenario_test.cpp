@@ -11,6 +11,7 @@
 
 #include "hosts/headless/run_outputs.hpp"
 #include "playkit/tune_reader.hpp"
+#include "tests/sound_entries.hpp"
 #include "tests/test_support.hpp"
 #include "toys/keypress/keypress_toy.hpp"
 #include "toys/keypress/popbeep.hpp"
@@ -19,22 +20,6 @@
 namespace playkit::testing {
 namespace {
 
-SoundEntry note(std::uint16_t hz, std::uint16_t periods)
-{
-    return {hz, periods, EntryKind::note};
-}
-SoundEntry gap(std::uint16_t periods)
-{
-    return {0, periods, EntryKind::gap};
-}
-SoundEntry rest(std::uint16_t periods)
-{
-    return {0, periods, EntryKind::rest};
-}
-SoundEntry tone(std::uint16_t hz, std::uint16_t periods)
-{
-    return {hz, periods, EntryKind::tone};
-}
 
 std::vector<SoundEntry> entries_of(const HeadlessHost& host)
 {

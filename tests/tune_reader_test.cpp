@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/sound_entries.hpp"
+
 #include <array>
 #include <cmath>
 #include <limits>
@@ -23,18 +25,9 @@ public:
     std::vector<SoundEntry> entries;
 };
 
-SoundEntry note(std::uint16_t hz, std::uint16_t periods)
-{
-    return {hz, periods, EntryKind::note};
-}
-SoundEntry gap(std::uint16_t periods)
-{
-    return {0, periods, EntryKind::gap};
-}
-SoundEntry rest(std::uint16_t periods)
-{
-    return {0, periods, EntryKind::rest};
-}
+using testing::note;
+using testing::gap;
+using testing::rest;
 
 struct Played {
     std::vector<SoundEntry> entries;
