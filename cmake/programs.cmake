@@ -10,6 +10,10 @@ file(GLOB SDL_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/hosts/sdl/*.cpp
 add_library(playkit_sdl STATIC ${SDL_HOST_SOURCES})
 target_link_libraries(playkit_sdl PUBLIC playkit SDL2::SDL2)
 
+# What every program's main calls: open the SDL host, run the toy on it.
+add_library(playkit_desktop STATIC ${CMAKE_SOURCE_DIR}/toys/desktop/desktop_main.cpp)
+target_link_libraries(playkit_desktop PUBLIC playkit_toys playkit_sdl)
+
 # name, source directory, one-line summary, description, how it ends.
 set(PLAYKIT_PROGRAMS popnote popbeep hoorayla draw scribbo)
 set(popnote_DIR keypress)
@@ -36,7 +40,7 @@ set(scribbo_QUIT "Q ends it.")
 set(PLAYKIT_GENERATED_SHARE "${CMAKE_BINARY_DIR}/share")
 foreach(TOY_NAME IN LISTS PLAYKIT_PROGRAMS)
   add_executable(${TOY_NAME} ${CMAKE_SOURCE_DIR}/toys/${${TOY_NAME}_DIR}/main_${TOY_NAME}.cpp)
-  target_link_libraries(${TOY_NAME} PRIVATE playkit_toys playkit_sdl)
+  target_link_libraries(${TOY_NAME} PRIVATE playkit_desktop)
 
   set(TOY_SUMMARY "${${TOY_NAME}_SUMMARY}")
   set(TOY_DESCRIPTION "${${TOY_NAME}_DESCRIPTION}")

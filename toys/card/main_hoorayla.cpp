@@ -1,22 +1,7 @@
 // hoorayla on the real host: a full-screen window with keyboard and sound.
-#include <cstdio>
-#include <string>
-
-#include "hosts/sdl/sdl_host.hpp"
-#include "toys/toy_list.hpp"
+#include "toys/desktop/desktop_main.hpp"
 
 int main()
 {
-    const ToyEntry* toy = find_toy("hoorayla");
-    if (!toy || !toy->main) {
-        std::fprintf(stderr, "hoorayla: not built yet\n");
-        return 2;
-    }
-    std::string error;
-    const auto host = playkit::sdl::SdlHost::open("hoorayla", error);
-    if (!host) {
-        std::fprintf(stderr, "hoorayla: %s\n", error.c_str());
-        return 1;
-    }
-    return playkit::run_program(*host, toy->main);
+    return run_on_desktop("hoorayla");
 }

@@ -1,22 +1,7 @@
 // draw on the real host: a full-screen window with keyboard and sound.
-#include <cstdio>
-#include <string>
-
-#include "hosts/sdl/sdl_host.hpp"
-#include "toys/toy_list.hpp"
+#include "toys/desktop/desktop_main.hpp"
 
 int main()
 {
-    const ToyEntry* toy = find_toy("draw");
-    if (!toy || !toy->main) {
-        std::fprintf(stderr, "draw: not built yet\n");
-        return 2;
-    }
-    std::string error;
-    const auto host = playkit::sdl::SdlHost::open("draw", error);
-    if (!host) {
-        std::fprintf(stderr, "draw: %s\n", error.c_str());
-        return 1;
-    }
-    return playkit::run_program(*host, toy->main);
+    return run_on_desktop("draw");
 }

@@ -1,22 +1,7 @@
 // popnote on the real host: a full-screen window with keyboard and sound.
-#include <cstdio>
-#include <string>
-
-#include "hosts/sdl/sdl_host.hpp"
-#include "toys/toy_list.hpp"
+#include "toys/desktop/desktop_main.hpp"
 
 int main()
 {
-    const ToyEntry* toy = find_toy("popnote");
-    if (!toy || !toy->main) {
-        std::fprintf(stderr, "popnote: not built yet\n");
-        return 2;
-    }
-    std::string error;
-    const auto host = playkit::sdl::SdlHost::open("popnote", error);
-    if (!host) {
-        std::fprintf(stderr, "popnote: %s\n", error.c_str());
-        return 1;
-    }
-    return playkit::run_program(*host, toy->main);
+    return run_on_desktop("popnote");
 }

@@ -1,0 +1,8 @@
+// The one entry of the five programs: a toy on the real host, full-screen on
+// the desktop.
+#pragma once
+#include <string_view>
+
+// Runs the toy of that name and returns the program's exit status: the toy's
+// own, 1 when no display can be opened, 2 when the toy is unknown.
+int run_on_desktop(std::string_view toy_name);
