@@ -152,10 +152,12 @@ protected:
     void draw(Scene& scene, int shape_number)
     {
         scene.shape_number = std::int16_t(shape_number);
-        keypress::draw_shape(program, scene);
+        keypress::draw_shape(program, scene, values);
     }
 
     int pixel(int x, int y) const { return program.screen.pixels.at(x, y); }
+
+    keypress::ShapeValues values;
 };
 
 TEST_F(KeypressShapes, FifteenAndSixteenDrawCircleAndWedge)
@@ -169,7 +171,8 @@ TEST_F(KeypressShapes, FifteenAndSixteenDrawCircleAndWedge)
         Scene same = scene;
         draw(scene, repeat);
         same.shape_number = std::int16_t(original);
-        keypress::draw_shape(other, same);
+        keypress::ShapeValues other_values;
+        keypress::draw_shape(other, same, other_values);
         EXPECT_EQ(program.screen.pixels, other.screen.pixels) << repeat;
         EXPECT_EQ(last_point(program), last_point(other)) << repeat;
         EXPECT_NE(program.screen.pixels, Framebuffer(320, 200)) << repeat;

@@ -69,6 +69,7 @@ void drain_keys(Program& program)
 void run_keypress_toy(Program& program, SoundStep& sound_step)
 {
     Scene scene;
+    ShapeValues shape_values;
     sound_step.start_up(program);
     show_title(program);
     if (is_quit_key(wait_for_first_key(program)))
@@ -88,7 +89,7 @@ void run_keypress_toy(Program& program, SoundStep& sound_step)
         update_scene(program, scene);
         sound_step.play(program, scene);
         drain_keys(program);
-        draw_shape(program, scene);
+        draw_shape(program, scene, shape_values);
         update_after_shape(program, scene);
     }
 }

@@ -6,10 +6,9 @@
 // land on the same pixels on every machine.
 //
 // The turtle pair and the starburst name their own values (d1, d2, the ray
-// values) by reference tokens. The variable table registers each address
-// once, and draw_shape is always called from the same place in the cycle, so
-// those locals take the same few table entries from one cycle to the next.
-// Their tokens are used only inside the call that made them.
+// values) by reference tokens; those values live in ShapeValues, which the
+// main routine keeps for the life of the program, so the variable table holds
+// the same few entries from one cycle to the next.
 #include "toys/keypress/shapes.hpp"
 
 #include <cmath>
@@ -103,14 +102,14 @@ void step_line(Program& program, const Scene& scene)
 
 // A line to the absolute point (radius, angle_b) and back, a line to
 // (d1, centre_y) where the pen stays, then a turn of d2 degrees.
-void turtle_pair(Program& program, Scene& scene)
+void turtle_pair(Program& program, Scene& scene, ShapeValues& values)
 {
     const float stretched = scene.centre_x * scene.aspect;
-    float d1 = stretched / 6;
-    float d2 = scene.angle_a / 2;
+    values.d1 = stretched / 6;
+    values.d2 = scene.angle_a / 2;
     const std::string text = "NM=" + make_reference(program, scene.radius) + ",=" +
-                             make_reference(program, scene.angle_b) + "M=" + make_reference(program, d1) + ",=" +
-                             make_reference(program, scene.centre_y) + "TA=" + make_reference(program, d2);
+                             make_reference(program, scene.angle_b) + "M=" + make_reference(program, values.d1) +
+                             ",=" + make_reference(program, scene.centre_y) + "TA=" + make_reference(program, values.d2);
     run_drawing_commands(program, text);
 }
 
@@ -136,20 +135,16 @@ void backdrop(Program& program, int background, int palette)
 // Twenty rays of lengths 1 to 20 from the rounded centre, 18 degrees apart.
 // The two texts are built once: their tokens name the ray values, which
 // each pass changes.
-void starburst(Program& program, const Scene& scene)
+void starburst(Program& program, const Scene& scene, ShapeValues& values)
 {
-    float j = 0;
-    float angle = 0;
-    float px = 0;
-    float py = 0;
-    const std::string to_centre = "M=" + make_reference(program, px) + ",=" + make_reference(program, py) + "TA=" +
-                                  make_reference(program, angle);
-    const std::string ray = "NU=" + make_reference(program, j);
+    const std::string to_centre = "M=" + make_reference(program, values.px) + ",=" +
+                                  make_reference(program, values.py) + "TA=" + make_reference(program, values.angle);
+    const std::string ray = "NU=" + make_reference(program, values.ray);
     for (int pass = 1; pass <= STARBURST_RAYS; ++pass) {
-        j = float(pass);
-        angle = j * RAY_SPACING_DEGREES;
-        px = std::nearbyint(scene.centre_x);  // halves to even: the library keeps the default rounding mode
-        py = std::nearbyint(scene.centre_y);
+        values.ray = float(pass);
+        values.angle = values.ray * RAY_SPACING_DEGREES;
+        values.px = std::nearbyint(scene.centre_x);  // halves to even: the library keeps the default rounding mode
+        values.py = std::nearbyint(scene.centre_y);
         run_drawing_commands(program, to_centre);
         run_drawing_commands(program, ray);
     }
@@ -157,7 +152,7 @@ void starburst(Program& program, const Scene& scene)
 
 }  // namespace
 
-void draw_shape(Program& program, Scene& scene)
+void draw_shape(Program& program, Scene& scene, ShapeValues& values)
 {
     switch (scene.shape_number) {
     case 1:
@@ -171,10 +166,10 @@ void draw_shape(Program& program, Scene& scene)
     case 7: dotted_line(program, scene); break;
     case 8: dotted_line_from_last_point(program, scene); break;
     case 9: step_line(program, scene); break;
-    case 10: turtle_pair(program, scene); break;
+    case 10: turtle_pair(program, scene, values); break;
     case 11: blank_strip(program, scene); break;
     case 12: backdrop(program, 12, 0); break;
-    case 13: starburst(program, scene); break;
+    case 13: starburst(program, scene, values); break;
     case 14: backdrop(program, 14, 1); break;
     default: PLAYKIT_ASSERT(scene.shape_number >= 1 && scene.shape_number <= 16);
     }
