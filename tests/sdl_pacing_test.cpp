@@ -13,13 +13,14 @@ struct PollRun {
     Ticks elapsed{0};
     int rests = 0;
 };
-PollRun run_polls(int polls, Ticks work = Ticks{0}, Ticks late = Ticks{0})
+PollRun run_polls(int polls, Ticks work = Ticks{0}, Ticks late = Ticks{0},
+                  PollPacer::Pace pace = PollPacer::Pace::active)
 {
     PollPacer pacer;
     PollRun run;
     Ticks now{0};
     for (int i = 0; i < polls; ++i) {
-        if (const std::optional<Ticks> rest = pacer.charge_poll(now)) {
+        if (const std::optional<Ticks> rest = pacer.charge_poll(now, pace)) {
             now = *rest + late;
             ++run.rests;
         }
@@ -60,6 +61,44 @@ TEST(SdlPacing, WorkBetweenPollsCountsButIsNotPaidBackLater)
     while (!pacer.charge_poll(after_work))
         ++free_polls;
     EXPECT_LE(free_polls, 2 * PollPacer::REST_CHUNK.count / TICKS_PER_POLL);
+}
+
+TEST(SdlPacing, BothPacesKeepTheCostOfAPollInTheirOwnChunks)
+{
+    struct Case {
+        PollPacer::Pace pace;
+        Ticks chunk;
+        double most_wakes_a_second;
+    };
+    const Case cases[] = {
+        {PollPacer::Pace::active, PollPacer::REST_CHUNK, 60.0},
+        {PollPacer::Pace::quiet, PollPacer::QUIET_CHUNK, 10.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chunk.count);
+        const PollRun run = run_polls(7000, Ticks{0}, Ticks{0}, c.pace);
+        EXPECT_NEAR(double(run.elapsed.count), 7000.0 * TICKS_PER_POLL, double(c.chunk.count));
+        const int polls_per_rest = int(c.chunk.count / TICKS_PER_POLL);
+        EXPECT_NEAR(run.rests, 7000 / polls_per_rest, 2);
+        EXPECT_LE(double(TICKS_PER_SECOND) / double(c.chunk.count), c.most_wakes_a_second);
+        // Late wake-ups are made up for in this pace too.
+        const PollRun late = run_polls(7000, Ticks{0}, Ticks{TICKS_PER_SECOND / 1000}, c.pace);
+        EXPECT_NEAR(double(late.elapsed.count), 7000.0 * TICKS_PER_POLL, 2.0 * double(c.chunk.count));
+    }
+    EXPECT_GT(PollPacer::QUIET_CHUNK, PollPacer::REST_CHUNK);
+}
+
+TEST(SdlPacing, TurningActiveAfterQuietRestsOffWhatWasCharged)
+{
+    // Quiet polls run ahead by up to a quiet chunk; the first active poll
+    // rests until that deadline instead of giving free polls beyond it.
+    PollPacer pacer;
+    Ticks now{0};
+    for (int i = 0; i < 200; ++i)
+        EXPECT_FALSE(pacer.charge_poll(now, PollPacer::Pace::quiet));
+    const std::optional<Ticks> rest = pacer.charge_poll(now, PollPacer::Pace::active);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(*rest, Ticks{201 * TICKS_PER_POLL});
 }
 
 TEST(SdlPacing, MillisecondsUntilRoundsDown)

@@ -12,10 +12,23 @@
 
 namespace playkit::sdl {
 
-SdlAudio::SdlAudio(bool audio_available)
+void SdlAudio::start(bool available, Ticks now)
 {
-    if (!audio_available)
+    // The player has waited for this: its next period begins a period from now.
+    m_clock_origin = now - Ticks{(m_next_period - 1) * TICKS_PER_PERIOD};
+    m_output = Output::clock;
+    if (!available)
         return;
+    m_wave = std::make_unique<SquareWave>(SAMPLE_RATE);
+    m_output = Output::device;
+    open_device(now);
+}
+
+bool SdlAudio::open_device(Ticks now)
+{
+    // The clock-driven player first reaches `now`: the period it reached
+    // begins at the device's first sample.
+    catch_up(now);
     SDL_AudioSpec wanted{};
     wanted.freq = SAMPLE_RATE;
     wanted.format = AUDIO_S16SYS;
@@ -26,8 +39,25 @@ SdlAudio::SdlAudio(bool audio_available)
     SDL_AudioSpec got{};
     // No changes allowed: SDL converts to whatever the device really takes.
     m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
-    if (m_device == 0)
+    if (m_device == 0) {
         std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+        m_output = Output::clock;
+        return false;
+    }
+    // The callback does not run before the device is unpaused.
+    m_samples_pulled = period_start_sample(m_next_period, SAMPLE_RATE);
+    m_idle_since.reset();
+    if (m_queue)
+        SDL_PauseAudioDevice(m_device, 0);
+    return true;
+}
+
+void SdlAudio::close_device(Ticks now)
+{
+    SDL_CloseAudioDevice(m_device);
+    m_device = 0;
+    // Go on from the period that comes next, starting now.
+    m_clock_origin = now - Ticks{(m_next_period - 1) * TICKS_PER_PERIOD};
 }
 
 SdlAudio::~SdlAudio()
@@ -43,7 +73,7 @@ void SdlAudio::attach(SoundQueue& queue, Ticks now)
     m_next_period = 1;
     m_samples_pulled = 0;
     m_clock_origin = now;
-    release();
+    unlock();
     if (m_device != 0)
         SDL_PauseAudioDevice(m_device, 0);
 }
@@ -52,8 +82,8 @@ void SdlAudio::detach()
 {
     hold();
     m_queue = nullptr;
-    m_wave.set_frequency(0);
-    release();
+    set_wave_frequency(0.0);
+    unlock();
 }
 
 void SdlAudio::hold()
@@ -62,10 +92,35 @@ void SdlAudio::hold()
         SDL_LockAudioDevice(m_device);
 }
 
-void SdlAudio::release()
+void SdlAudio::unlock()
 {
     if (m_device != 0)
         SDL_UnlockAudioDevice(m_device);
+}
+
+void SdlAudio::release(Ticks now)
+{
+    if (m_device != 0)
+        unlock();
+    else if (m_output == Output::device && m_queue && !m_queue->empty())
+        open_device(now);  // the callback is not running: the hold was no lock
+}
+
+void SdlAudio::close_if_idle(Ticks now)
+{
+    if (m_device == 0)
+        return;
+    hold();
+    const bool idle = !m_queue || (m_queue->empty() && m_queue->periods_left() == 0);
+    unlock();
+    if (!idle) {
+        m_idle_since.reset();
+        return;
+    }
+    if (!m_idle_since)
+        m_idle_since = now;
+    else if (now - *m_idle_since >= IDLE_BEFORE_CLOSING)
+        close_device(now);
 }
 
 void SdlAudio::stop(Ticks now)
@@ -74,12 +129,12 @@ void SdlAudio::stop(Ticks now)
     hold();
     if (m_queue)
         m_queue->stop_and_clear(m_next_period - 1, *this);
-    release();
+    release(now);
 }
 
 void SdlAudio::catch_up(Ticks now)
 {
-    if (m_device != 0 || !m_queue)
+    if (m_device != 0 || !m_queue || m_output == Output::waiting)
         return;
     while (m_clock_origin + Ticks{m_next_period * TICKS_PER_PERIOD} <= now) {
         m_queue->step_period(m_next_period, *this);
@@ -87,8 +142,10 @@ void SdlAudio::catch_up(Ticks now)
     }
 }
 
-Ticks SdlAudio::next_step_time() const
+std::optional<Ticks> SdlAudio::next_step_time() const
 {
+    if (m_output == Output::waiting)
+        return std::nullopt;
     return m_clock_origin + Ticks{m_next_period * TICKS_PER_PERIOD};
 }
 
@@ -105,10 +162,8 @@ void SdlAudio::lose_device(Ticks now)
     if (m_device == 0)
         return;
     std::fprintf(stderr, "sound device lost: going on without sound\n");
-    SDL_CloseAudioDevice(m_device);
-    m_device = 0;
-    // Go on from the period that comes next, starting now.
-    m_clock_origin = now - Ticks{(m_next_period - 1) * TICKS_PER_PERIOD};
+    m_output = Output::clock;
+    close_device(now);
 }
 
 void SdlAudio::callback(void* self, Uint8* stream, int bytes)
@@ -132,7 +187,7 @@ void SdlAudio::fill(std::int16_t* out, int frames)
             }
             run = int(std::min<std::int64_t>(frames, boundary - m_samples_pulled));
         }
-        m_wave.render(out, std::size_t(run));
+        m_wave->render(out, std::size_t(run));
         out += run;
         frames -= run;
         m_samples_pulled += run;
@@ -149,12 +204,18 @@ void SdlAudio::fill(std::int16_t* out, int frames)
 void SdlAudio::begin_entry(const SoundEntry& entry, std::int64_t)
 {
     const bool sounding = entry.kind == EntryKind::note || entry.kind == EntryKind::tone;
-    m_wave.set_frequency(sounding ? speaker_frequency(entry.hz) : 0.0);
+    set_wave_frequency(sounding ? speaker_frequency(entry.hz) : 0.0);
 }
 
 void SdlAudio::fall_silent(std::int64_t)
 {
-    m_wave.set_frequency(0.0);
+    set_wave_frequency(0.0);
+}
+
+void SdlAudio::set_wave_frequency(double hz)
+{
+    if (m_wave)
+        m_wave->set_frequency(hz);
 }
 
 }  // namespace playkit::sdl

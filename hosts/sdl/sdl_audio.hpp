@@ -10,6 +10,16 @@
 // Without a device (none, or one that fails), the program's thread steps the
 // player from the monotonic clock whenever the host runs (catch_up), and the
 // toys keep the same timing in silence.
+//
+// Until start(), the player waits: no period passes, so that sound the
+// program queues before its first picture is up is not lost.
+//
+// A device whose player has been idle (nothing queued, nothing sounding) for
+// a second is closed, because SDL's audio thread would otherwise wake for
+// every buffer of silence; the clock steps the player meanwhile. The next
+// entry queued opens it again, and the period the clock has reached then
+// begins at the device's first sample, so the sample count of every period
+// stays that of the same exact sum.
 #pragma once
 #include <SDL_audio.h>
 
@@ -17,7 +27,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 #include "playkit/sound_queue.hpp"
 #include "playkit/square_wave.hpp"
@@ -29,30 +41,45 @@ class SdlAudio final : private Speaker {
 public:
     static constexpr int SAMPLE_RATE = 48000;
     static constexpr int BUFFER_FRAMES = 512;
+    // How long the player stays idle before the device is closed.
+    static constexpr Ticks IDLE_BEFORE_CLOSING{TICKS_PER_SECOND};
 
-    // Opens the default output device; the audio subsystem must be initialised
-    // (or have failed to, which leaves the player on the clock).
-    explicit SdlAudio(bool audio_available);
+    // Until start(), the player waits.
+    SdlAudio() = default;
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
+
+    // Opens the default output device, once the audio subsystem has been
+    // initialised (`available`) or has failed to, which leaves the player on
+    // the clock for good.
+    void start(bool available, Ticks now);
 
     bool has_device() const { return m_device != 0; }
     SDL_AudioDeviceID device() const { return m_device; }
 
     // The program thread's side; all but wait_for_step may be called with or
     // without the hold, except that attach/detach/stop take it themselves.
+    // Releasing the hold with entries queued opens a closed device again.
     void attach(SoundQueue& queue, Ticks now);
     void detach();
     void hold();
-    void release();
+    void release(Ticks now);
     void stop(Ticks now);
+
+    // Whether the player has an entry sounding or waiting to begin (from the
+    // counts, without the hold).
+    bool busy() const { return m_queue && (m_queue->periods_left() > 0 || m_queue->notes_waiting() > 0); }
+
+    // Closes the device once the player has been idle for IDLE_BEFORE_CLOSING.
+    void close_if_idle(Ticks now);
 
     // Without a device: steps the player through every period that has begun
     // by `now`. With one: nothing (the callback steps it).
     void catch_up(Ticks now);
-    // When the next period begins on the clock (without a device).
-    Ticks next_step_time() const;
+    // When the next period begins on the clock (without a device); nothing
+    // while the player waits for start().
+    std::optional<Ticks> next_step_time() const;
 
     // How many times the callback has stepped the player; read it before
     // checking a wait's condition, then wait_for_step(that count, ...) blocks
@@ -64,17 +91,32 @@ public:
     void lose_device(Ticks now);
 
 private:
+    // waiting: before start(); device: a device is open or may be opened.
+    enum class Output { waiting, clock, device };
+
+    bool open_device(Ticks now);
+    // Lets the callback run again; never opens the device.
+    void unlock();
+    // Closes the device and steps the player from the clock at `now` on.
+    void close_device(Ticks now);
     static void callback(void* self, Uint8* stream, int bytes);
     void fill(std::int16_t* out, int frames);
     void begin_entry(const SoundEntry& entry, std::int64_t period) override;
     void fall_silent(std::int64_t period) override;
+    void set_wave_frequency(double hz);
 
+    Output m_output = Output::waiting;
     SDL_AudioDeviceID m_device = 0;
+    std::optional<Ticks> m_idle_since;  // program thread: since when the player is idle
     SoundQueue* m_queue = nullptr;
-    SquareWave m_wave{SAMPLE_RATE};
+    // Made in start(): its tables take milliseconds to build. Only a device
+    // renders it.
+    std::unique_ptr<SquareWave> m_wave;
     // Counted by the callback under the device lock, or by catch_up.
     std::int64_t m_next_period = 1;     // the next period to step
-    std::int64_t m_samples_pulled = 0;  // samples since the device started
+    // Samples since the device started, plus the sample at which the period
+    // reached when it was opened begins.
+    std::int64_t m_samples_pulled = 0;
     // Without a device: the clock time at which period 0 began.
     Ticks m_clock_origin{0};
 

@@ -89,22 +89,29 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string_view title, std::string
 {
     const int display = display_under_pointer();
     SDL_DisplayMode mode{};
-    int width = 640, height = 480, refresh_rate = 60;
-    if (SDL_GetDesktopDisplayMode(display, &mode) == 0) {
-        width = mode.w;
-        height = mode.h;
-        if (mode.refresh_rate > 0)
-            refresh_rate = mode.refresh_rate;
-    }
+    SDL_Rect bounds{0, 0, 640, 480};
+    int refresh_rate = 60;
+    if (SDL_GetDisplayBounds(display, &bounds) != 0)
+        bounds = SDL_Rect{SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display), 640, 480};
+    if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        refresh_rate = mode.refresh_rate;
+    // A borderless window over the whole display, made full-screen by
+    // enter_full_screen once the first frame is on it: created full-screen,
+    // SDL would wait up to 100 ms for a window manager to confirm it before
+    // anything could be drawn.
     const std::string name(title);
     SDL_Window* window =
-        SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                         width, height, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_CreateWindow(name.c_str(), bounds.x, bounds.y, bounds.w, bounds.h, SDL_WINDOW_BORDERLESS);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
     return std::unique_ptr<SdlDisplay>(new SdlDisplay(window, refresh_rate));
+}
+
+void SdlDisplay::enter_full_screen()
+{
+    SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 SdlDisplay::SdlDisplay(SDL_Window* window, int refresh_rate) : m_window(window), m_refresh_rate(refresh_rate) {}
@@ -139,8 +146,15 @@ void SdlDisplay::show(const Screen& screen)
         m_rows = axis_samples(image.height, area.height);
     }
 
-    if (m_whole_window)
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (m_whole_window) {
+        // The black bars around the picture; the picture covers the rest.
+        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+        const SDL_Rect bars[4] = {{0, 0, surface->w, area.y},
+                                  {0, area.y + area.height, surface->w, surface->h - area.y - area.height},
+                                  {0, area.y, area.x, area.height},
+                                  {area.x + area.width, area.y, surface->w - area.x - area.width, area.height}};
+        SDL_FillRects(surface, bars, 4, black);
+    }
     if (is_32_bit_bytes(surface->format)) {
         scale_into(image, surface, area);
     } else {
@@ -188,6 +202,7 @@ void SdlDisplay::scale_into(const RgbImage& image, SDL_Surface* target, const Ar
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
         return;
     int row_a = -1, row_b = -1;
+    bool rows_alike = false;  // m_row_a and m_row_b hold the same pixels
     for (int y = 0; y < area.height; ++y) {
         const Sample& row = m_rows[std::size_t(y)];
         if (row_a != row.first) {
@@ -198,6 +213,7 @@ void SdlDisplay::scale_into(const RgbImage& image, SDL_Surface* target, const Ar
                 pack_row(row.first, m_row_a);
                 row_a = row.first;
             }
+            rows_alike = row_b >= 0 && m_row_a == m_row_b;
         }
         auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
                                                      std::size_t(area.y + y) * std::size_t(target->pitch)) +
@@ -209,6 +225,11 @@ void SdlDisplay::scale_into(const RgbImage& image, SDL_Surface* target, const Ar
         if (row_b != row.second) {
             pack_row(row.second, m_row_b);
             row_b = row.second;
+            rows_alike = m_row_a == m_row_b;
+        }
+        if (rows_alike) {  // a blend of a row with its like (blank rows, often) is that row
+            std::copy(m_row_a.begin(), m_row_a.end(), out);
+            continue;
         }
         for (int x = 0; x < area.width; ++x)
             out[x] = blend(m_row_a[std::size_t(x)], m_row_b[std::size_t(x)], row.weight);

@@ -43,9 +43,11 @@ std::vector<Sample> axis_samples(int source, int target);
 
 class SdlDisplay {
 public:
-    // Opens the full-screen window on the display that holds the pointer;
+    // Opens the window over the whole display that holds the pointer;
     // nothing (and a reason) when it cannot be had.
     static std::unique_ptr<SdlDisplay> open(std::string_view title, std::string& error);
+    // Makes it full-screen (desktop resolution); done after the first frame.
+    void enter_full_screen();
     ~SdlDisplay();
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;

@@ -15,7 +15,10 @@ void set_guard_hints()
     SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
     // A full-screen window that loses focus stays where it is.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    // SDL would otherwise hold off the screensaver inside SDL_Init, which
+    // talks to the desktop's message bus before the first frame; the guard
+    // holds it off instead, once the first frame is up.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }
 
 BabyProofing::BabyProofing(SDL_Window* window) : m_window(window)

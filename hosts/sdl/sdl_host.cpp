@@ -21,6 +21,11 @@ namespace {
 constexpr Ticks PUMP_INTERVAL{2 * TICKS_PER_SECOND / 1000};
 // A wait for the player wakes at least this often to pump events.
 constexpr Ticks LONGEST_WAIT{TICKS_PER_SECOND / 60};
+// Polls rest in PollPacer's quiet chunks once no key has come, no picture
+// been shown and no sound played for this long.
+constexpr Ticks QUIET_AFTER{TICKS_PER_SECOND};
+// See SdlHost::finish_start_when_due.
+constexpr Ticks START_GRACE{TICKS_PER_SECOND / 4};
 
 }  // namespace
 
@@ -71,20 +76,36 @@ std::unique_ptr<SdlHost> SdlHost::open(std::string_view title, std::string& erro
     auto display = SdlDisplay::open(title, error);
     if (!display)
         return nullptr;
-    const bool audio_available = session->start_audio();
-    return std::unique_ptr<SdlHost>(new SdlHost(title, std::move(session), std::move(display), audio_available));
+    return std::unique_ptr<SdlHost>(new SdlHost(title, std::move(session), std::move(display)));
 }
 
-SdlHost::SdlHost(std::string_view title, std::unique_ptr<SdlSession> session, std::unique_ptr<SdlDisplay> display,
-                 bool audio_available)
+SdlHost::SdlHost(std::string_view title, std::unique_ptr<SdlSession> session, std::unique_ptr<SdlDisplay> display)
     : m_title(title),
       m_session(std::move(session)),
       m_display(std::move(display)),
-      m_guard(std::make_unique<BabyProofing>(m_display->window())),
-      m_audio(std::make_unique<SdlAudio>(audio_available)),
+      m_audio(std::make_unique<SdlAudio>()),
       m_refresh_interval{TICKS_PER_SECOND / std::max(1, m_display->refresh_rate())}
 {
     SDL_StartTextInput();
+}
+
+void SdlHost::finish_start_when_due(const Screen& screen)
+{
+    if (m_started || !m_first_shown)
+        return;
+    if (!show_pending(screen) || m_clock.now() - *m_first_shown >= START_GRACE)
+        finish_start();
+}
+
+void SdlHost::finish_start()
+{
+    m_started = true;
+    // Sound first: the player has been waiting for it.
+    m_audio->start(m_session->start_audio(), m_clock.now());
+    m_guard = std::make_unique<BabyProofing>(m_display->window());
+    // Without a window manager this waits 100 ms for one to confirm the
+    // state; the first picture is on the screen by then.
+    m_display->enter_full_screen();
 }
 
 SdlHost::~SdlHost()
@@ -140,6 +161,7 @@ void SdlHost::take_event(const SDL_Event& event, KeyboardBuffer& keys)
         m_quit_requested = true;
         break;
     case SDL_KEYDOWN:
+        m_last_activity = m_clock.now();
         take_key_down(event.key, keys);
         break;
     case SDL_TEXTINPUT:
@@ -148,7 +170,8 @@ void SdlHost::take_event(const SDL_Event& event, KeyboardBuffer& keys)
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            m_guard->focus_gained();
+            if (m_guard)  // else it grabs once it is made
+                m_guard->focus_gained();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             m_quit_requested = true;
@@ -175,6 +198,12 @@ void SdlHost::take_event(const SDL_Event& event, KeyboardBuffer& keys)
 
 bool SdlHost::show_pending(const Screen& screen) const
 {
+    // A screen the program has not drawn on yet is black: a program that
+    // waits on sound or time before it draws and polls does not have it
+    // shown first (for START_GRACE at most), so that its first picture comes
+    // a showing sooner.
+    if (!m_first_shown && !m_polled && screen.generation == 0 && m_clock.now() < START_GRACE)
+        return false;
     return m_show_all || screen.generation != m_shown_generation;
 }
 
@@ -186,9 +215,12 @@ void SdlHost::show_if_due(const Screen& screen)
     if (now < m_next_show)
         return;
     m_display->show(screen);
+    m_last_activity = now;
     m_shown_generation = screen.generation;
     m_show_all = false;
     m_next_show = now + m_refresh_interval;
+    if (!m_first_shown)
+        m_first_shown = now;
 }
 
 void SdlHost::run_once(const Screen& screen, KeyboardBuffer& keys, Pump pump)
@@ -199,14 +231,21 @@ void SdlHost::run_once(const Screen& screen, KeyboardBuffer& keys, Pump pump)
         stop_sound();
         throw ProgramEnded{0};
     }
-    m_audio->catch_up(m_clock.now());
+    const Ticks now = m_clock.now();
+    m_audio->catch_up(now);
+    m_audio->close_if_idle(now);
+    if (m_audio->busy())
+        m_last_activity = now;
     show_if_due(screen);
+    finish_start_when_due(screen);
 }
 
 void SdlHost::rest_until(const Screen& screen, KeyboardBuffer& keys, Ticks until, RestEnd end)
 {
     const std::size_t keys_before = keys.size();
-    Pump pump = Pump::now;
+    // The wait below pumps the display before it blocks, and returns at once
+    // with what it finds; pumping here as well would only ask twice.
+    Pump pump = Pump::done;
     while (true) {
         run_once(screen, keys, pump);
         if (end == RestEnd::at_key_or_time && keys.size() != keys_before)
@@ -228,17 +267,18 @@ void SdlHost::rest_until(const Screen& screen, KeyboardBuffer& keys, Ticks until
 
 void SdlHost::poll(const Screen& screen, KeyboardBuffer& keys)
 {
+    m_polled = true;
     const Ticks now = m_clock.now();
-    if (const std::optional<Ticks> rest = m_pacer.charge_poll(now)) {
+    const PollPacer::Pace pace = now - m_last_activity >= QUIET_AFTER ? PollPacer::Pace::quiet : PollPacer::Pace::active;
+    if (const std::optional<Ticks> rest = m_pacer.charge_poll(now, pace)) {
         rest_until(screen, keys, *rest, RestEnd::at_key_or_time);
-        return;
-    }
-    if (now - m_last_pump >= PUMP_INTERVAL || m_quit_requested) {
+    } else if (now - m_last_pump >= PUMP_INTERVAL || m_quit_requested) {
         run_once(screen, keys);
-        return;
+    } else {
+        m_audio->catch_up(now);
+        show_if_due(screen);
     }
-    m_audio->catch_up(now);
-    show_if_due(screen);
+    finish_start_when_due(screen);
 }
 
 void SdlHost::wait_until(const Screen& screen, KeyboardBuffer& keys, const std::function<bool()>& done)
@@ -255,7 +295,8 @@ void SdlHost::wait_until(const Screen& screen, KeyboardBuffer& keys, const std::
         if (m_audio->has_device()) {
             m_audio->wait_for_step(steps_seen, m_clock.time_point(wake));
         } else {
-            wake = std::min(wake, m_audio->next_step_time());
+            if (const std::optional<Ticks> step = m_audio->next_step_time())
+                wake = std::min(wake, *step);
             std::this_thread::sleep_until(m_clock.time_point(wake));
         }
     }

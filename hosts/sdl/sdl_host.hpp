@@ -13,6 +13,7 @@
 #include <SDL_events.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,7 +46,7 @@ public:
     void attach_player(SoundQueue& queue) override { m_audio->attach(queue, m_clock.now()); }
     void detach_player() override { m_audio->detach(); }
     void hold_player() override { m_audio->hold(); }
-    void release_player() override { m_audio->release(); }
+    void release_player() override { m_audio->release(m_clock.now()); }
     void stop_sound() override { m_audio->stop(m_clock.now()); }
     void poll(const Screen& screen, KeyboardBuffer& keys) override;
     void wait_until(const Screen& screen, KeyboardBuffer& keys, const std::function<bool()>& done) override;
@@ -57,8 +58,13 @@ public:
 private:
     enum class RestEnd { at_time, at_key_or_time };
 
-    SdlHost(std::string_view title, std::unique_ptr<SdlSession> session, std::unique_ptr<SdlDisplay> display,
-            bool audio_available);
+    SdlHost(std::string_view title, std::unique_ptr<SdlSession> session, std::unique_ptr<SdlDisplay> display);
+    // What waits until the program's first picture is up: the sound (the
+    // player waits for it), the grab and the screensaver, and the full-screen
+    // state. Done once a picture has been shown and no newer one waits, or
+    // START_GRACE after the first showing for a program that keeps drawing.
+    void finish_start_when_due(const Screen& screen);
+    void finish_start();
     void pump_events(KeyboardBuffer& keys);
     // Takes the events already queued, without asking the display for more.
     void take_queued_events(KeyboardBuffer& keys);
@@ -78,15 +84,19 @@ private:
     MonotonicClock m_clock;
     std::unique_ptr<SdlSession> m_session;  // declared first: stopped last
     std::unique_ptr<SdlDisplay> m_display;
-    std::unique_ptr<BabyProofing> m_guard;
+    std::unique_ptr<BabyProofing> m_guard;  // from the first frame on
     std::unique_ptr<SdlAudio> m_audio;
 
     PollPacer m_pacer;
     Ticks m_last_pump{0};
+    Ticks m_last_activity{0};  // the last key, showing or sound
     Ticks m_next_show{0};
     Ticks m_refresh_interval{TICKS_PER_SECOND / 60};
     std::uint64_t m_shown_generation = ~std::uint64_t(0);
     bool m_show_all = true;            // the window needs drawing whatever the screen did
+    bool m_started = false;            // finish_start has run
+    std::optional<Ticks> m_first_shown;
+    bool m_polled = false;  // the program has polled for a key
     std::uint16_t m_text_modifiers = 0;  // of the last key-down, for the text it types
     bool m_quit_requested = false;
     // The print-screen status byte. Print Screen never reaches the program (it

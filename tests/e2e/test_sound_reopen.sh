@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The sound device is closed while the player has been idle for a second and
+# opened again for the next note: the note then begins on the first sample
+# the device pulls (SDL's disk driver starts its file again on opening), is
+# 740 Hz and lasts as long as toyrun says, followed by its gap.
+. "$(dirname "$0")/lib.sh"
+start_x 1280x1024
+start_toy popnote
+keys a                        # the title's key
+sleep 1.5                     # idle: the device is closed
+keys b c                      # the first note opens it again
+sleep 1
+keys shift+Tab
+expect_exit 0
+opened=$(grep -c "Writing to file" "$TOY_LOG" || true)
+[ "$opened" -ge 2 ] || fail "the device was opened $opened time(s), not closed while idle and opened again"
+
+"$BUILD/toyrun" popnote --keys "a b c wait:1000 stop" --sound "$WORK/expected.tsv" >/dev/null 2>&1 || true
+read -r hz note gap < <(awk -F'\t' 'NR == 2 { hz = $2; note = $3 } NR == 3 { gap = $3 }
+  END { printf "%s %d %d\n", hz, note * 2048 * 48000 / 1193180, gap * 2048 * 48000 / 1193180 }' "$WORK/expected.tsv")
+[ "$hz" = 740 ] || fail "toyrun's first note is $hz Hz, not 740"
+python3 "$E2E_DIR/audio.py" "$WORK/popnote.raw" 740 "$note" "$gap" || fail "the first note after opening again does not sound as it should"
+# The file was started again by the last opening: the note is at its start,
+# within the synthesizer's band-limited edge.
+python3 - "$WORK/popnote.raw" <<'PY' || fail "the note does not begin on the device's first sample"
+import array, sys
+samples = array.array("h")
+samples.frombytes(open(sys.argv[1], "rb").read())
+first = next((i for i, v in enumerate(samples) if abs(v) > 200), None)
+print(f"first sounding sample: {first}")
+sys.exit(0 if first is not None and first <= 96 else 1)
+PY
+pass
