@@ -32,16 +32,6 @@ int milliseconds_until(Ticks now, Ticks when)
     return int(std::min<std::int64_t>((when - now).count * 1000 / TICKS_PER_SECOND, 1'000'000));
 }
 
-std::optional<Ticks> PollPacer::charge_poll(Ticks now, Pace pace)
-{
-    const Ticks chunk = pace == Pace::quiet ? QUIET_CHUNK : REST_CHUNK;
-    // A deadline fallen behind by more than a chunk starts again a chunk behind.
-    m_deadline = std::max(m_deadline, now - chunk) + Ticks{TICKS_PER_POLL};
-    if (m_deadline - now >= chunk)
-        return m_deadline;
-    return std::nullopt;
-}
-
 TimeOfDay local_time_of_day()
 {
     using namespace std::chrono;

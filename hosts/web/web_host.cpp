@@ -27,15 +27,6 @@ int milliseconds_between(Ticks from, Ticks to)
 
 }  // namespace
 
-std::optional<Ticks> PollPacer::charge_poll(Ticks now)
-{
-    // A deadline fallen behind by more than a chunk starts again a chunk behind.
-    m_deadline = std::max(m_deadline, now - REST_CHUNK) + Ticks{TICKS_PER_POLL};
-    if (m_deadline - now >= REST_CHUNK)
-        return m_deadline;
-    return std::nullopt;
-}
-
 WebHost::WebHost(int sample_rate)
     : m_sample_rate(sample_rate),
       m_origin_ms(page_now_ms()),

@@ -22,28 +22,12 @@
 #include <vector>
 
 #include "playkit/host.hpp"
+#include "playkit/poll_pacer.hpp"
 #include "playkit/sound_queue.hpp"
 #include "playkit/square_wave.hpp"
 #include "playkit/time.hpp"
 
 namespace playkit::web {
-
-// Makes every poll cost TICKS_PER_POLL on average without resting after each
-// one: polls are charged against a deadline that runs ahead of the clock, and
-// once it is a whole chunk ahead the host rests until the clock catches up.
-// Work between polls counts towards their cost, but a stretch of work longer
-// than a chunk is not paid back by a burst of free polls after it.
-class PollPacer {
-public:
-    static constexpr Ticks REST_CHUNK{32 * TICKS_PER_POLL};  // 16 ms
-
-    // Charges one poll made at `now`; gives the moment to rest until when a
-    // rest is due.
-    std::optional<Ticks> charge_poll(Ticks now);
-
-private:
-    Ticks m_deadline{0};
-};
 
 class WebHost final : public Host, private Speaker {
 public:
@@ -89,7 +73,8 @@ private:
 
     int m_sample_rate;
     double m_origin_ms;  // the page's clock when the host was made
-    PollPacer m_pacer;
+    // 16 ms chunks: the browser gets control back at least once a frame.
+    PollPacer m_pacer{Ticks{32 * TICKS_PER_POLL}, Ticks{32 * TICKS_PER_POLL}};
     Ticks m_last_yield{0};
     KeyboardBuffer* m_keys = nullptr;  // the program's buffer, while it is suspended
 
