@@ -18,7 +18,7 @@
 #include "playkit/sound_entry.hpp"
 #include "playkit/speaker_timeline.hpp"
 #include "playkit/square_wave.hpp"
-#include "playkit/wav_file.hpp"
+#include "hosts/headless/wav_file.hpp"
 
 namespace playkit {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "playkit/speaker_timeline.hpp"
-#include "playkit/wav_file.hpp"
+#include "hosts/headless/wav_file.hpp"
 
 namespace playkit {
 

@@ -1,5 +1,5 @@
 // WAV output through libsndfile, which owns the details of the file format.
-#include "playkit/wav_file.hpp"
+#include "hosts/headless/wav_file.hpp"
 
 #include <sndfile.h>
 
