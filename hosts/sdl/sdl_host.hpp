@@ -19,7 +19,7 @@
 
 #include "hosts/sdl/sdl_audio.hpp"
 #include "hosts/sdl/sdl_display.hpp"
-#include "hosts/sdl/sdl_guard.hpp"
+#include "hosts/sdl/baby_proofing.hpp"
 #include "hosts/sdl/sdl_pacing.hpp"
 #include "playkit/host.hpp"
 

@@ -1,6 +1,6 @@
 // The keyboard and mouse grab, the hidden cursor and the held-off screensaver.
 // Program thread only.
-#include "hosts/sdl/sdl_guard.hpp"
+#include "hosts/sdl/baby_proofing.hpp"
 
 #include <SDL.h>
 
