@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace playkit::sdl {
 
@@ -104,6 +105,15 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string_view title, std::string
         SDL_CreateWindow(name.c_str(), bounds.x, bounds.y, bounds.w, bounds.h, SDL_WINDOW_BORDERLESS);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Asked for now, so that a toy that could not be seen never starts.
+    if (!SDL_GetWindowSurface(window)) {
+        const std::string reason = SDL_GetError();
+        error = "cannot draw in the window" + (reason.empty() ? std::string() : " (" + reason + ")");
+        if (std::getenv("SDL_FRAMEBUFFER_ACCELERATION"))
+            error += "; unset SDL_FRAMEBUFFER_ACCELERATION to let the toy choose how it draws";
+        SDL_DestroyWindow(window);
         return nullptr;
     }
     return std::unique_ptr<SdlDisplay>(new SdlDisplay(window, refresh_rate));

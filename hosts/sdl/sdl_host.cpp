@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "hosts/sdl/sdl_keymap.hpp"
+#include "hosts/sdl/video_driver.hpp"
 #include "playkit/errors.hpp"
 
 namespace playkit::sdl {
@@ -34,28 +35,24 @@ SdlSession::~SdlSession()
     SDL_Quit();
 }
 
-bool SdlSession::start_video(std::string& error)
+bool SdlSession::start_video(std::string_view program, std::string& error)
 {
     set_guard_hints();
-    // The picture changes only when a key comes, so the window's plain shared-
-    // memory framebuffer is enough; a graphics-library one costs far more
-    // memory and start-up. SDL_FRAMEBUFFER_ACCELERATION=1 still asks for it.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    name_window_class(program);
     // Only drivers that show something on a screen; SDL would otherwise fall
     // back to an invisible off-screen one. SDL_VIDEODRIVER still decides.
-    const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
-    if (!std::getenv("SDL_VIDEODRIVER"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
+    if (!chosen || !*chosen)  // over an empty SDL_VIDEODRIVER too, which SDL would read as "any"
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, video_driver_order(wayland_display).c_str(), SDL_HINT_OVERRIDE);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        const char* display = std::getenv("DISPLAY");
-        if (display)
-            error = std::string("cannot open the display ") + display + " (" + SDL_GetError() + ")";
-        else if (!wayland)
-            error = "cannot open a display: DISPLAY is not set (no X11 or Wayland desktop here)";
-        else
-            error = std::string("cannot open a display (") + SDL_GetError() + ")";
+        error = display_error(std::getenv("DISPLAY"), wayland_display, chosen);
         return false;
     }
+    // Read when the window's framebuffer is made; SDL_FRAMEBUFFER_ACCELERATION
+    // in the environment still wins.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && wants_plain_framebuffer(driver))
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     return true;
 }
 
@@ -71,7 +68,7 @@ bool SdlSession::start_audio()
 std::unique_ptr<SdlHost> SdlHost::open(std::string_view title, std::string& error)
 {
     auto session = std::make_unique<SdlSession>();
-    if (!session->start_video(error))
+    if (!session->start_video(title, error))
         return nullptr;
     auto display = SdlDisplay::open(title, error);
     if (!display)

@@ -32,7 +32,9 @@ public:
     ~SdlSession();
     SdlSession(const SdlSession&) = delete;
     SdlSession& operator=(const SdlSession&) = delete;
-    bool start_video(std::string& error);
+    // Starts SDL's video for the program named `program`; false, and a
+    // line for the parent, when no display can be opened.
+    bool start_video(std::string_view program, std::string& error);
     bool start_audio();
 };
 

@@ -1,0 +1,58 @@
+// The video driver choice and the no-display message; see video_driver.hpp.
+#include "hosts/sdl/video_driver.hpp"
+
+#include <cstdlib>
+
+namespace playkit::sdl {
+
+namespace {
+
+bool is_set(const char* value)
+{
+    return value && *value;
+}
+
+}  // namespace
+
+std::string video_driver_order(const char* wayland_display)
+{
+    return is_set(wayland_display) ? "wayland,x11,KMSDRM" : "x11,KMSDRM";
+}
+
+bool wants_plain_framebuffer(std::string_view driver)
+{
+    return driver == "x11";
+}
+
+std::string display_error(const char* display, const char* wayland_display, const char* chosen_driver)
+{
+    if (is_set(chosen_driver))
+        return std::string("cannot open a display with SDL_VIDEODRIVER=") + chosen_driver +
+               ": that kind of display is not running here or not built in; unset SDL_VIDEODRIVER to use the desktop's";
+    const bool x11 = is_set(display);
+    const bool wayland = is_set(wayland_display);
+    if (wayland && x11)
+        return std::string("cannot open the Wayland display ") + wayland_display + " or the X display " + display +
+               ": is the desktop still running, and is this user allowed on it?";
+    if (wayland)
+        return std::string("cannot open the Wayland display ") + wayland_display +
+               ": is the desktop still running, and is this user allowed on it?";
+    if (x11)
+        return std::string("cannot open the X display ") + display +
+               ": is the X server still running, and is this user allowed on it (xhost, XAUTHORITY)?";
+    if (display || wayland_display)
+        return "cannot open a display: DISPLAY and WAYLAND_DISPLAY are empty (run the toy from the desktop)";
+    return "cannot open a display: DISPLAY is not set (no X11 or Wayland desktop here)";
+}
+
+void name_window_class(std::string_view program)
+{
+    const std::string name(program);
+    // The Wayland driver falls back to the X11 variable: a user's X11 name holds for both.
+    if (!std::getenv("SDL_VIDEO_X11_WMCLASS")) {
+        setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", name.c_str(), 0);
+    }
+}
+
+}  // namespace playkit::sdl

@@ -1,0 +1,33 @@
+// Which of SDL's video drivers the host asks for, how it draws with each, and
+// what a parent reads when no display can be opened. Plain functions of the
+// environment's values, so that every case is testable without a display.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace playkit::sdl {
+
+// SDL's driver list when the user did not name one: on a Wayland desktop the
+// native driver first (only it can hold the desktop's shortcuts there), X11
+// through the desktop's X server next; on X11 only X11. Both end with the
+// console's driver. Drivers that show nothing on a screen are never tried.
+std::string video_driver_order(const char* wayland_display);
+
+// The X11 driver draws into a plain shared-memory window framebuffer, which
+// is enough for a picture that changes only when a key comes and far cheaper
+// than a graphics-library one. Every other driver (Wayland has no plain
+// framebuffer) draws through SDL's renderer.
+bool wants_plain_framebuffer(std::string_view driver);
+
+// The line a parent reads when SDL could not start any video driver, in
+// plain words: which display was tried, and what to check. `chosen_driver`
+// is SDL_VIDEODRIVER as the user set it (nullptr when unset).
+std::string display_error(const char* display, const char* wayland_display, const char* chosen_driver);
+
+// Names the window after the program, as its desktop entry (NAME.desktop) is
+// named: the X11 WM_CLASS and the Wayland app id, so that the desktop knows
+// it as that program and remembers what the parent allowed it. A name the
+// user gave SDL in its environment is kept.
+void name_window_class(std::string_view program);
+
+}  // namespace playkit::sdl
