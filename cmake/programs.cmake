@@ -5,10 +5,10 @@ include(GNUInstallDirs)
 
 find_package(SDL2 REQUIRED CONFIG)
 
-# The SDL host: window, key table, audio, pacing and baby-proofing.
+# The SDL host: window, key table, audio, clock and baby-proofing.
 file(GLOB SDL_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/hosts/sdl/*.cpp)
 add_library(playkit_sdl STATIC ${SDL_HOST_SOURCES})
-target_link_libraries(playkit_sdl PUBLIC playkit SDL2::SDL2)
+target_link_libraries(playkit_sdl PUBLIC playkit_host_common SDL2::SDL2)
 
 # What every program's main calls: open the SDL host, run the toy on it.
 add_library(playkit_desktop STATIC ${CMAKE_SOURCE_DIR}/toys/desktop/desktop_main.cpp)

@@ -18,6 +18,8 @@ struct SoundEntry {
     EntryKind kind = EntryKind::note;
 
     bool begins_note() const { return kind != EntryKind::gap; }
+    // Notes and tones sound their frequency; gaps and rests are silent.
+    bool sounds() const { return kind == EntryKind::note || kind == EntryKind::tone; }
     friend bool operator==(const SoundEntry&, const SoundEntry&) = default;
 };
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "playkit/sound_entry.hpp"
-#include "playkit/speaker_timeline.hpp"
-#include "playkit/square_wave.hpp"
+#include "hosts/common/square_wave.hpp"
+#include "hosts/headless/speaker_timeline.hpp"
 #include "hosts/headless/wav_file.hpp"
+#include "playkit/sound_entry.hpp"
 
 namespace playkit {
 namespace {

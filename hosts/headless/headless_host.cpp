@@ -9,6 +9,7 @@ namespace playkit {
 HeadlessHost::HeadlessHost(KeyScript script, HeadlessOptions options)
     : m_script(std::move(script)), m_options(options)
 {
+    m_player.follow_clock(Ticks{TICKS_PER_PERIOD});
 }
 
 void HeadlessHost::show(const Screen& screen)
@@ -28,20 +29,13 @@ void HeadlessHost::check_limit() const
 // Moves virtual time on, stepping the player at every period boundary passed.
 void HeadlessHost::advance_to(Ticks when)
 {
-    std::int64_t next_period = m_now.count / TICKS_PER_PERIOD + 1;
-    while (next_period * TICKS_PER_PERIOD <= when.count) {
-        m_now = Ticks{next_period * TICKS_PER_PERIOD};
-        if (m_queue)
-            m_queue->step_period(next_period, *this);
-        ++next_period;
-    }
+    m_player.catch_up(when);
     m_now = when;
 }
 
 void HeadlessHost::stop_sound()
 {
-    if (m_queue)
-        m_queue->stop_and_clear(period(), *this);
+    m_player.stop();
 }
 
 // A script step enters the buffer at a poll that finds the buffer empty when
@@ -133,7 +127,7 @@ void HeadlessHost::begin_entry(const SoundEntry& entry, std::int64_t at_period)
     if (!m_options.record_sound)
         return;
     m_sound_log.push_back(SoundLogEntry{at_period, entry});
-    const std::uint16_t hz = entry.kind == EntryKind::note || entry.kind == EntryKind::tone ? entry.hz : 0;
+    const std::uint16_t hz = entry.sounds() ? entry.hz : 0;
     m_speaker_changes.push_back(SpeakerEvent{at_period, hz});
 }
 

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/player_clock.hpp"
 #include "hosts/headless/key_script.hpp"
 #include "playkit/host.hpp"
 #include "playkit/sound_queue.hpp"
-#include "playkit/speaker_timeline.hpp"
+#include "hosts/headless/speaker_timeline.hpp"
 
 namespace playkit {
 
@@ -41,8 +42,8 @@ public:
     explicit HeadlessHost(KeyScript script = {}, HeadlessOptions options = {});
 
     // Host contract.
-    void attach_player(SoundQueue& queue) override { m_queue = &queue; }
-    void detach_player() override { m_queue = nullptr; }
+    void attach_player(SoundQueue& queue) override { m_player.attach(queue); }
+    void detach_player() override { m_player.detach(); }
     void hold_player() override {}
     void release_player() override {}
     void stop_sound() override;
@@ -82,7 +83,8 @@ private:
     Ticks m_last_delivery{0};
     bool m_previous_poll_empty = true;
     long long m_polls = 0;
-    SoundQueue* m_queue = nullptr;
+    // Period k begins at tick k * 2048 of virtual time.
+    PlayerClock m_player{48000, this};
     std::uint8_t m_print_screen_status = 0;
     Screen m_last_frame;
     std::uint64_t m_last_generation = ~std::uint64_t(0);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "playkit/speaker_timeline.hpp"
+#include "hosts/headless/speaker_timeline.hpp"
 #include "hosts/headless/wav_file.hpp"
 
 namespace playkit {

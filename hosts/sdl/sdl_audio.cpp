@@ -8,27 +8,23 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "playkit/speaker_timeline.hpp"
 
 namespace playkit::sdl {
 
 void SdlAudio::start(bool available, Ticks now)
 {
     // The player has waited for this: its next period begins a period from now.
-    m_clock_origin = now - Ticks{(m_next_period - 1) * TICKS_PER_PERIOD};
+    m_player.follow_clock(now + Ticks{TICKS_PER_PERIOD});
     m_output = Output::clock;
     if (!available)
         return;
     m_wave = std::make_unique<SquareWave>(SAMPLE_RATE);
     m_output = Output::device;
-    open_device(now);
+    open_device();
 }
 
-bool SdlAudio::open_device(Ticks now)
+bool SdlAudio::open_device()
 {
-    // The clock-driven player first reaches `now`: the period it reached
-    // begins at the device's first sample.
-    catch_up(now);
     SDL_AudioSpec wanted{};
     wanted.freq = SAMPLE_RATE;
     wanted.format = AUDIO_S16SYS;
@@ -44,10 +40,12 @@ bool SdlAudio::open_device(Ticks now)
         m_output = Output::clock;
         return false;
     }
-    // The callback does not run before the device is unpaused.
-    m_samples_pulled = period_start_sample(m_next_period, SAMPLE_RATE);
+    // The callback does not run before the device is unpaused. The clock is
+    // not caught up first: the next period, in which an entry just queued
+    // begins, begins at the device's first sample.
+    m_player.follow_samples(m_player.samples_rendered());
     m_idle_since.reset();
-    if (m_queue)
+    if (m_player.queue())
         SDL_PauseAudioDevice(m_device, 0);
     return true;
 }
@@ -56,8 +54,8 @@ void SdlAudio::close_device(Ticks now)
 {
     SDL_CloseAudioDevice(m_device);
     m_device = 0;
-    // Go on from the period that comes next, starting now.
-    m_clock_origin = now - Ticks{(m_next_period - 1) * TICKS_PER_PERIOD};
+    // Go on from the period that comes next, a period from now.
+    m_player.follow_clock(now + Ticks{TICKS_PER_PERIOD});
 }
 
 SdlAudio::~SdlAudio()
@@ -66,13 +64,10 @@ SdlAudio::~SdlAudio()
         SDL_CloseAudioDevice(m_device);
 }
 
-void SdlAudio::attach(SoundQueue& queue, Ticks now)
+void SdlAudio::attach(SoundQueue& queue, Ticks)
 {
     hold();
-    m_queue = &queue;
-    m_next_period = 1;
-    m_samples_pulled = 0;
-    m_clock_origin = now;
+    m_player.attach(queue);
     unlock();
     if (m_device != 0)
         SDL_PauseAudioDevice(m_device, 0);
@@ -81,8 +76,7 @@ void SdlAudio::attach(SoundQueue& queue, Ticks now)
 void SdlAudio::detach()
 {
     hold();
-    m_queue = nullptr;
-    set_wave_frequency(0.0);
+    m_player.detach();
     unlock();
 }
 
@@ -98,12 +92,12 @@ void SdlAudio::unlock()
         SDL_UnlockAudioDevice(m_device);
 }
 
-void SdlAudio::release(Ticks now)
+void SdlAudio::release(Ticks)
 {
     if (m_device != 0)
         unlock();
-    else if (m_output == Output::device && m_queue && !m_queue->empty())
-        open_device(now);  // the callback is not running: the hold was no lock
+    else if (m_output == Output::device && m_player.queue() && !m_player.queue()->empty())
+        open_device();  // the callback is not running: the hold was no lock
 }
 
 void SdlAudio::close_if_idle(Ticks now)
@@ -111,7 +105,8 @@ void SdlAudio::close_if_idle(Ticks now)
     if (m_device == 0)
         return;
     hold();
-    const bool idle = !m_queue || (m_queue->empty() && m_queue->periods_left() == 0);
+    const SoundQueue* queue = m_player.queue();
+    const bool idle = !queue || (queue->empty() && queue->periods_left() == 0);
     unlock();
     if (!idle) {
         m_idle_since.reset();
@@ -127,26 +122,19 @@ void SdlAudio::stop(Ticks now)
 {
     catch_up(now);
     hold();
-    if (m_queue)
-        m_queue->stop_and_clear(m_next_period - 1, *this);
+    m_player.stop();
     release(now);
 }
 
 void SdlAudio::catch_up(Ticks now)
 {
-    if (m_device != 0 || !m_queue || m_output == Output::waiting)
-        return;
-    while (m_clock_origin + Ticks{m_next_period * TICKS_PER_PERIOD} <= now) {
-        m_queue->step_period(m_next_period, *this);
-        ++m_next_period;
-    }
+    if (m_device == 0)
+        m_player.catch_up(now);
 }
 
 std::optional<Ticks> SdlAudio::next_step_time() const
 {
-    if (m_output == Output::waiting)
-        return std::nullopt;
-    return m_clock_origin + Ticks{m_next_period * TICKS_PER_PERIOD};
+    return m_player.next_step_time();
 }
 
 void SdlAudio::wait_for_step(std::uint64_t seen, std::chrono::steady_clock::time_point until)
@@ -171,51 +159,15 @@ void SdlAudio::callback(void* self, Uint8* stream, int bytes)
     static_cast<SdlAudio*>(self)->fill(reinterpret_cast<std::int16_t*>(stream), bytes / int(sizeof(std::int16_t)));
 }
 
-// Renders up to each period's first sample, steps the player there, and so on.
 void SdlAudio::fill(std::int16_t* out, int frames)
 {
-    bool stepped = false;
-    while (frames > 0) {
-        int run = frames;
-        if (m_queue) {
-            const std::int64_t boundary = period_start_sample(m_next_period, SAMPLE_RATE);
-            if (boundary <= m_samples_pulled) {
-                m_queue->step_period(m_next_period, *this);
-                ++m_next_period;
-                stepped = true;
-                continue;
-            }
-            run = int(std::min<std::int64_t>(frames, boundary - m_samples_pulled));
-        }
-        m_wave->render(out, std::size_t(run));
-        out += run;
-        frames -= run;
-        m_samples_pulled += run;
-    }
-    if (stepped) {
+    if (m_player.render(*m_wave, out, frames) > 0) {
         m_steps.fetch_add(1);
         if (m_waiting.load()) {
             std::lock_guard lock(m_wake_mutex);
             m_wake.notify_one();
         }
     }
-}
-
-void SdlAudio::begin_entry(const SoundEntry& entry, std::int64_t)
-{
-    const bool sounding = entry.kind == EntryKind::note || entry.kind == EntryKind::tone;
-    set_wave_frequency(sounding ? speaker_frequency(entry.hz) : 0.0);
-}
-
-void SdlAudio::fall_silent(std::int64_t)
-{
-    set_wave_frequency(0.0);
-}
-
-void SdlAudio::set_wave_frequency(double hz)
-{
-    if (m_wave)
-        m_wave->set_frequency(hz);
 }
 
 }  // namespace playkit::sdl

@@ -1,11 +1,10 @@
 // The speaker and the tune player's clock for the SDL host.
 //
 // With an audio device, the device's callback (SDL's audio thread) pulls
-// samples from the band-limited square wave and steps the player once per
-// 2048 ticks of audio, counted in exact integers from the samples pulled: the
-// period with index k begins at sample k * 2048 * 48000 / 1193180, so every
-// note starts and ends on its sample and nothing drifts. The program's hold
-// on the player is SDL's lock of the device, under which the callback runs.
+// samples from the band-limited square wave, and the player's clock counts
+// its periods from the samples pulled, so every note starts and ends on its
+// sample and nothing drifts. The program's hold on the player is SDL's lock
+// of the device, under which the callback runs.
 //
 // Without a device (none, or one that fails), the program's thread steps the
 // player from the monotonic clock whenever the host runs (catch_up), and the
@@ -15,11 +14,11 @@
 // program queues before its first picture is up is not lost.
 //
 // A device whose player has been idle (nothing queued, nothing sounding) for
-// a second is closed, because SDL's audio thread would otherwise wake for
-// every buffer of silence; the clock steps the player meanwhile. The next
-// entry queued opens it again, and the period the clock has reached then
-// begins at the device's first sample, so the sample count of every period
-// stays that of the same exact sum.
+// a while is closed, because SDL's audio thread would otherwise wake for
+// every buffer of silence; the clock steps the idle player meanwhile. The
+// next entry queued opens it again and begins at the device's first sample:
+// the clock is not caught up first, so no part of the entry is stepped away
+// while the device opens.
 #pragma once
 #include <SDL_audio.h>
 
@@ -31,13 +30,14 @@
 #include <mutex>
 #include <optional>
 
+#include "hosts/common/player_clock.hpp"
+#include "hosts/common/square_wave.hpp"
 #include "playkit/sound_queue.hpp"
-#include "playkit/square_wave.hpp"
 #include "playkit/time.hpp"
 
 namespace playkit::sdl {
 
-class SdlAudio final : private Speaker {
+class SdlAudio final {
 public:
     static constexpr int SAMPLE_RATE = 48000;
     static constexpr int BUFFER_FRAMES = 512;
@@ -46,7 +46,7 @@ public:
 
     // Until start(), the player waits.
     SdlAudio() = default;
-    ~SdlAudio() override;
+    ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
@@ -69,7 +69,7 @@ public:
 
     // Whether the player has an entry sounding or waiting to begin (from the
     // counts, without the hold).
-    bool busy() const { return m_queue && (m_queue->periods_left() > 0 || m_queue->notes_waiting() > 0); }
+    bool busy() const { return m_player.busy(); }
 
     // Closes the device once the player has been idle for IDLE_BEFORE_CLOSING.
     void close_if_idle(Ticks now);
@@ -94,31 +94,22 @@ private:
     // waiting: before start(); device: a device is open or may be opened.
     enum class Output { waiting, clock, device };
 
-    bool open_device(Ticks now);
+    bool open_device();
     // Lets the callback run again; never opens the device.
     void unlock();
     // Closes the device and steps the player from the clock at `now` on.
     void close_device(Ticks now);
     static void callback(void* self, Uint8* stream, int bytes);
     void fill(std::int16_t* out, int frames);
-    void begin_entry(const SoundEntry& entry, std::int64_t period) override;
-    void fall_silent(std::int64_t period) override;
-    void set_wave_frequency(double hz);
 
     Output m_output = Output::waiting;
     SDL_AudioDeviceID m_device = 0;
     std::optional<Ticks> m_idle_since;  // program thread: since when the player is idle
-    SoundQueue* m_queue = nullptr;
     // Made in start(): its tables take milliseconds to build. Only a device
     // renders it.
     std::unique_ptr<SquareWave> m_wave;
-    // Counted by the callback under the device lock, or by catch_up.
-    std::int64_t m_next_period = 1;     // the next period to step
-    // Samples since the device started, plus the sample at which the period
-    // reached when it was opened begins.
-    std::int64_t m_samples_pulled = 0;
-    // Without a device: the clock time at which period 0 began.
-    Ticks m_clock_origin{0};
+    // Stepped by the callback under the device lock, or by catch_up.
+    PlayerClock m_player{SAMPLE_RATE};
 
     // Waking the program's wait when the callback steps the player.
     std::atomic<std::uint64_t> m_steps{0};

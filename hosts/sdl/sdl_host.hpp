@@ -17,10 +17,11 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/sdl/sdl_audio.hpp"
-#include "hosts/sdl/sdl_display.hpp"
+#include "hosts/common/poll_pacer.hpp"
 #include "hosts/sdl/baby_proofing.hpp"
-#include "hosts/sdl/sdl_pacing.hpp"
+#include "hosts/sdl/sdl_audio.hpp"
+#include "hosts/sdl/sdl_clock.hpp"
+#include "hosts/sdl/sdl_display.hpp"
 #include "playkit/host.hpp"
 
 namespace playkit::sdl {

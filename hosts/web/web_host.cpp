@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "hosts/web/web_page.hpp"
-#include "playkit/speaker_timeline.hpp"
 
 namespace playkit::web {
 
@@ -30,6 +29,7 @@ int milliseconds_between(Ticks from, Ticks to)
 WebHost::WebHost(int sample_rate)
     : m_sample_rate(sample_rate),
       m_origin_ms(page_now_ms()),
+      m_player(sample_rate > 0 ? sample_rate : 48000),
       m_wave(sample_rate > 0 ? sample_rate : 48000),
       m_samples(MAX_PULL_FRAMES),
       m_output(MAX_PULL_FRAMES)
@@ -109,58 +109,16 @@ void WebHost::key_arrived(Key key)
 
 // --- the player's clock -----------------------------------------------------
 
-void WebHost::attach_player(SoundQueue& queue)
-{
-    m_queue = &queue;
-}
-
-void WebHost::detach_player()
-{
-    m_queue = nullptr;
-    m_wave.set_frequency(0);
-}
-
-void WebHost::release_player()
-{
-    if (--m_holds > 0)
-        return;
-    for (; m_steps_held_off > 0; --m_steps_held_off)
-        step_player();
-}
-
-void WebHost::stop_sound()
-{
-    if (m_queue)
-        m_queue->stop_and_clear(m_period, *this);
-}
-
-void WebHost::step_player()
-{
-    if (m_holds > 0) {
-        ++m_steps_held_off;
-        return;
-    }
-    ++m_period;
-    if (m_queue)
-        m_queue->step_period(m_period, *this);
-}
-
 void WebHost::keep_player_clock_without_audio()
 {
     const Ticks at = now();
     if (m_sample_rate > 0 && at - m_last_pull < AUDIO_SILENCE_LIMIT)
         return;
-    if (m_audio_in_charge || !m_wall_anchor_time) {
-        m_audio_in_charge = false;
-        m_wall_anchor_time = at;
-        m_wall_anchor_period = m_period + m_steps_held_off;
-    }
-    const std::int64_t due = m_wall_anchor_period + (at - *m_wall_anchor_time).count / TICKS_PER_PERIOD;
-    while (m_period + m_steps_held_off < due)
-        step_player();
+    if (m_player.source() != PlayerClock::Source::clock)
+        m_player.follow_clock(at + Ticks{TICKS_PER_PERIOD});
+    m_player.catch_up(at);
 }
 
-// Renders up to each period's first sample, steps the player there, and so on.
 const float* WebHost::pull_audio(int frames)
 {
     frames = std::clamp(frames, 0, MAX_PULL_FRAMES);
@@ -169,39 +127,12 @@ const float* WebHost::pull_audio(int frames)
         return m_output.data();
     }
     m_last_pull = now();
-    if (!m_audio_in_charge) {
-        m_audio_in_charge = true;
-        m_audio_anchor_frame = m_frames_pulled;
-        m_audio_anchor_period = m_period + m_steps_held_off;
-    }
-    int done = 0;
-    while (done < frames) {
-        const std::int64_t next = m_period + m_steps_held_off + 1;
-        const std::int64_t boundary =
-            m_audio_anchor_frame + period_start_sample(next - m_audio_anchor_period, m_sample_rate);
-        if (boundary <= m_frames_pulled) {
-            step_player();
-            continue;
-        }
-        const int run = int(std::min<std::int64_t>(frames - done, boundary - m_frames_pulled));
-        m_wave.render(m_samples.data() + done, std::size_t(run));
-        done += run;
-        m_frames_pulled += run;
-    }
+    if (m_player.source() != PlayerClock::Source::samples)
+        m_player.follow_samples(m_player.samples_rendered() + period_start_sample(1, m_sample_rate));
+    m_player.render(m_wave, m_samples.data(), frames);
     for (int i = 0; i < frames; ++i)
         m_output[std::size_t(i)] = float(m_samples[std::size_t(i)]) / 32768.0f;
     return m_output.data();
-}
-
-void WebHost::begin_entry(const SoundEntry& entry, std::int64_t)
-{
-    const bool sounding = entry.kind == EntryKind::note || entry.kind == EntryKind::tone;
-    m_wave.set_frequency(sounding ? speaker_frequency(entry.hz) : 0.0);
-}
-
-void WebHost::fall_silent(std::int64_t)
-{
-    m_wave.set_frequency(0.0);
 }
 
 // --- the rest of the contract -----------------------------------------------

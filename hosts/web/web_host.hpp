@@ -10,10 +10,9 @@
 // hold only has to defer steps that would fall inside it.
 //
 // Sound: the page's audio callback pulls samples from the band-limited square
-// wave, and the player is stepped once per 2048 ticks of samples pulled, counted
-// in exact integers. When no samples are pulled (no audio, or the audio stops),
-// the wall clock steps the player instead, so the toys keep their timing in
-// silence.
+// wave, and the player's clock counts its periods from the samples pulled.
+// When no samples are pulled (no audio, or the audio stops), the wall clock
+// steps the player instead, so the toys keep their timing in silence.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -21,15 +20,15 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/common/player_clock.hpp"
+#include "hosts/common/poll_pacer.hpp"
+#include "hosts/common/square_wave.hpp"
 #include "playkit/host.hpp"
-#include "playkit/poll_pacer.hpp"
-#include "playkit/sound_queue.hpp"
-#include "playkit/square_wave.hpp"
 #include "playkit/time.hpp"
 
 namespace playkit::web {
 
-class WebHost final : public Host, private Speaker {
+class WebHost final : public Host {
 public:
     // The samples the page pulls in one go at most.
     static constexpr int MAX_PULL_FRAMES = 16384;
@@ -38,11 +37,11 @@ public:
     explicit WebHost(int sample_rate);
 
     // Host contract.
-    void attach_player(SoundQueue& queue) override;
-    void detach_player() override;
-    void hold_player() override { ++m_holds; }
-    void release_player() override;
-    void stop_sound() override;
+    void attach_player(SoundQueue& queue) override { m_player.attach(queue); }
+    void detach_player() override { m_player.detach(); }
+    void hold_player() override { m_player.hold(); }
+    void release_player() override { m_player.release(); }
+    void stop_sound() override { m_player.stop(); }
     void poll(const Screen& screen, KeyboardBuffer& keys) override;
     void wait_until(const Screen& screen, KeyboardBuffer& keys, const std::function<bool()>& done) override;
     void pause(const Screen& screen, KeyboardBuffer& keys, Ticks duration) override;
@@ -58,9 +57,6 @@ public:
     const float* pull_audio(int frames);
 
 private:
-    void begin_entry(const SoundEntry& entry, std::int64_t period) override;
-    void fall_silent(std::int64_t period) override;
-
     Ticks now() const;
     // Shows the screen if it changed, lets the browser run for `milliseconds`,
     // then steps the player from the wall clock if no audio is being pulled.
@@ -68,7 +64,6 @@ private:
     // Yields until the clock reaches `when`.
     void rest_until(const Screen& screen, KeyboardBuffer& keys, Ticks when);
     void present(const Screen& screen);
-    void step_player();
     void keep_player_clock_without_audio();
 
     int m_sample_rate;
@@ -78,21 +73,10 @@ private:
     Ticks m_last_yield{0};
     KeyboardBuffer* m_keys = nullptr;  // the program's buffer, while it is suspended
 
-    // The player's clock. Period k is stepped when k * 2048 ticks have passed
-    // since the clock's anchor, counted in samples while audio is pulled and on
-    // the wall clock otherwise; each change of source re-anchors at the period
-    // reached, so nothing is stepped twice.
-    SoundQueue* m_queue = nullptr;
-    int m_holds = 0;
-    int m_steps_held_off = 0;
-    std::int64_t m_period = 0;  // the last period stepped
-    bool m_audio_in_charge = false;
-    std::int64_t m_frames_pulled = 0;
-    std::int64_t m_audio_anchor_frame = 0;
-    std::int64_t m_audio_anchor_period = 0;
+    // Counted in samples while audio is pulled and on the wall clock
+    // otherwise; each change of source re-anchors it a period on.
+    PlayerClock m_player;
     Ticks m_last_pull{0};
-    std::optional<Ticks> m_wall_anchor_time;
-    std::int64_t m_wall_anchor_period = 0;
     SquareWave m_wave;
     std::vector<std::int16_t> m_samples;
     std::vector<float> m_output;

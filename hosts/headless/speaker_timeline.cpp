@@ -1,20 +1,14 @@
 // Offline rendering of the speaker's timeline through one SquareWave. Runs on
 // whichever thread calls it; it holds no state between calls.
-#include "playkit/speaker_timeline.hpp"
+#include "hosts/headless/speaker_timeline.hpp"
 
 #include <algorithm>
 
+#include "hosts/common/square_wave.hpp"
 #include "playkit/sound_entry.hpp"
-#include "playkit/square_wave.hpp"
 #include "playkit/time.hpp"
 
 namespace playkit {
-
-std::int64_t period_start_sample(std::int64_t period, int sample_rate)
-{
-    // Exact for periods up to about 9e10 (over 4000 years) at 48000 Hz.
-    return period * TICKS_PER_PERIOD * sample_rate / TICKS_PER_SECOND;
-}
 
 std::vector<std::int16_t> render_speaker_timeline(std::span<const SpeakerEvent> events,
                                                   std::int64_t end_period, int sample_rate)

@@ -1,6 +1,6 @@
-// The monotonic clock in ticks, the poll pacer and the local time of day.
+// The monotonic clock in ticks and the local time of day.
 // Program thread only.
-#include "hosts/sdl/sdl_pacing.hpp"
+#include "hosts/sdl/sdl_clock.hpp"
 
 #include <algorithm>
 #include <ctime>

@@ -1,11 +1,9 @@
-// Time for the SDL host: elapsed time from the monotonic clock in ticks of the
-// 1193180 Hz clock, the cost of a keyboard poll, and the local time of day.
+// The SDL host's clock: elapsed time from the monotonic clock in ticks of the
+// 1193180 Hz clock, and the local time of day.
 // Program thread only.
 #pragma once
 #include <chrono>
-#include <optional>
 
-#include "playkit/poll_pacer.hpp"
 #include "playkit/time.hpp"
 
 namespace playkit::sdl {

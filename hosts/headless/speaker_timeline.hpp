@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "hosts/common/player_clock.hpp"
+
 namespace playkit {
 
 // From `period` on the speaker sounds speaker_frequency(hz); hz 0 is silence.
@@ -15,9 +17,6 @@ struct SpeakerEvent {
     std::uint16_t hz = 0;  // as the tune or the tone gave it
     friend bool operator==(const SpeakerEvent&, const SpeakerEvent&) = default;
 };
-
-// The first sample of a period at the given sample rate.
-std::int64_t period_start_sample(std::int64_t period, int sample_rate = 48000);
 
 // Samples from period 0 up to (not including) the start of end_period; silent
 // until the first event. Events come in order of period (one listed after a

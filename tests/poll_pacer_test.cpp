@@ -1,9 +1,9 @@
-// The SDL host's poll pacing, driven by a made-up clock.
+// The poll pacer of the real-time hosts, driven by a made-up clock.
 #include <gtest/gtest.h>
 
-#include "hosts/sdl/sdl_pacing.hpp"
+#include "hosts/common/poll_pacer.hpp"
 
-namespace playkit::sdl {
+namespace playkit {
 namespace {
 
 // Runs `polls` polls with `work` ticks of the program's own between them; a
@@ -30,7 +30,7 @@ PollRun run_polls(int polls, Ticks work = Ticks{0}, Ticks late = Ticks{0},
     return run;
 }
 
-TEST(SdlPacing, EmptyPollsCostHalfAMillisecondEachInFewRests)
+TEST(PollPacer, EmptyPollsCostHalfAMillisecondEachInFewRests)
 {
     const PollRun run = run_polls(7000);
     // 7000 polls last 3.5 s, to within one chunk.
@@ -41,13 +41,13 @@ TEST(SdlPacing, EmptyPollsCostHalfAMillisecondEachInFewRests)
     EXPECT_LE(double(TICKS_PER_SECOND) / double(PollPacer::REST_CHUNK.count), 60.0);
 }
 
-TEST(SdlPacing, LateWakeUpsAreMadeUpForOnAverage)
+TEST(PollPacer, LateWakeUpsAreMadeUpForOnAverage)
 {
     const PollRun run = run_polls(7000, Ticks{0}, Ticks{TICKS_PER_SECOND / 1000});  // each rest 1 ms late
     EXPECT_NEAR(double(run.elapsed.count), 7000.0 * TICKS_PER_POLL, 2.0 * double(PollPacer::REST_CHUNK.count));
 }
 
-TEST(SdlPacing, WorkBetweenPollsCountsButIsNotPaidBackLater)
+TEST(PollPacer, WorkBetweenPollsCountsButIsNotPaidBackLater)
 {
     // Polls 2 ms apart never rest: the work alone costs more than the polls.
     EXPECT_EQ(run_polls(1000, Ticks{2 * TICKS_PER_SECOND / 1000}).rests, 0);
@@ -63,7 +63,7 @@ TEST(SdlPacing, WorkBetweenPollsCountsButIsNotPaidBackLater)
     EXPECT_LE(free_polls, 2 * PollPacer::REST_CHUNK.count / TICKS_PER_POLL);
 }
 
-TEST(SdlPacing, BothPacesKeepTheCostOfAPollInTheirOwnChunks)
+TEST(PollPacer, BothPacesKeepTheCostOfAPollInTheirOwnChunks)
 {
     struct Case {
         PollPacer::Pace pace;
@@ -88,7 +88,7 @@ TEST(SdlPacing, BothPacesKeepTheCostOfAPollInTheirOwnChunks)
     EXPECT_GT(PollPacer::QUIET_CHUNK, PollPacer::REST_CHUNK);
 }
 
-TEST(SdlPacing, TurningActiveAfterQuietRestsOffWhatWasCharged)
+TEST(PollPacer, TurningActiveAfterQuietRestsOffWhatWasCharged)
 {
     // Quiet polls run ahead by up to a quiet chunk; the first active poll
     // rests until that deadline instead of giving free polls beyond it.
@@ -101,12 +101,5 @@ TEST(SdlPacing, TurningActiveAfterQuietRestsOffWhatWasCharged)
     EXPECT_EQ(*rest, Ticks{201 * TICKS_PER_POLL});
 }
 
-TEST(SdlPacing, MillisecondsUntilRoundsDown)
-{
-    EXPECT_EQ(milliseconds_until(Ticks{0}, Ticks{TICKS_PER_SECOND}), 1000);
-    EXPECT_EQ(milliseconds_until(Ticks{0}, Ticks{TICKS_PER_SECOND / 1000 - 1}), 0);
-    EXPECT_EQ(milliseconds_until(Ticks{500}, Ticks{100}), 0);
-}
-
 }  // namespace
-}  // namespace playkit::sdl
+}  // namespace playkit

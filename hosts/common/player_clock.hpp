@@ -1,0 +1,101 @@
+// The tune player's clock, one for every host. It steps the program's sound
+// queue once per period of 2048 ticks and counts the periods either from the
+// host's clock or from the samples an audio output pulls; in samples, period
+// k after the anchor begins at sample k * 2048 * rate / 1193180 (exact
+// integers), so every entry keeps its exact sample count and nothing drifts.
+// When the count changes hands (an output starts or stops) the host re-anchors
+// it, and the next period begins where it says: no period is stepped twice or
+// skipped. Steps that fall due while the program holds the player are made
+// when it lets go. The clock also keeps the frequency the speaker sounds.
+//
+// Pure arithmetic: no device, clock or thread of its own. The host calls it
+// under its hold (the SDL host from its audio callback under the device lock).
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "hosts/common/square_wave.hpp"
+#include "playkit/sound_queue.hpp"
+#include "playkit/time.hpp"
+
+namespace playkit {
+
+// The first sample of a period at the given sample rate, counted from the
+// first sample of period 0.
+std::int64_t period_start_sample(std::int64_t period, int sample_rate = 48000);
+
+// The frequency the speaker sounds for an entry (0 for silence).
+double sounding_frequency(const SoundEntry& entry);
+
+class PlayerClock final : private Speaker {
+public:
+    // waiting: no period passes; clock: from the host's clock; samples: from
+    // the samples rendered.
+    enum class Source { waiting, clock, samples };
+
+    // `listener` (if any) hears every change the player makes, after the clock.
+    explicit PlayerClock(int sample_rate = 48000, Speaker* listener = nullptr);
+
+    void attach(SoundQueue& queue) { m_queue = &queue; }
+    // The speaker falls silent and the queue is no longer stepped.
+    void detach();
+    SoundQueue* queue() const { return m_queue; }
+
+    // The last period stepped (0 before the first), those held off included.
+    std::int64_t period() const { return m_period + m_held_off; }
+    Source source() const { return m_source; }
+
+    // From now on the next period begins at `next_begins` on the host's clock
+    // and each further one 2048 ticks later.
+    void follow_clock(Ticks next_begins);
+    // From now on the next period begins at the sample `first` of those
+    // rendered (render counts them from 0), the further ones on the exact sum.
+    void follow_samples(std::int64_t first);
+    // No period passes until the next follow_clock or follow_samples.
+    void wait() { m_source = Source::waiting; }
+
+    // On the clock: steps every period that has begun by `now`.
+    void catch_up(Ticks now);
+    // On the clock: when the next period begins.
+    std::optional<Ticks> next_step_time() const;
+
+    // On samples: renders `frames` samples of `wave`, stepping the player at
+    // the first sample of every period they reach and changing the wave's
+    // frequency there. Real-time safe. Returns how many periods were stepped.
+    int render(SquareWave& wave, std::int16_t* out, int frames);
+    std::int64_t samples_rendered() const { return m_samples; }
+
+    // Steps that fall due while held are made at the last release.
+    void hold() { ++m_holds; }
+    void release();
+    // Silences the speaker now and empties the queue.
+    void stop();
+
+    // What the speaker sounds now (0 for silence).
+    double frequency() const { return m_frequency; }
+    // An entry is sounding or waiting to begin (from the queue's counts).
+    bool busy() const { return m_queue && (m_queue->periods_left() > 0 || m_queue->notes_waiting() > 0); }
+
+private:
+    void step();
+    void begin_entry(const SoundEntry& entry, std::int64_t period) override;
+    void fall_silent(std::int64_t period) override;
+
+    int m_sample_rate;
+    Speaker* m_listener;
+    SoundQueue* m_queue = nullptr;
+    Source m_source = Source::waiting;
+    std::int64_t m_period = 0;    // the last period stepped
+    int m_holds = 0;
+    std::int64_t m_held_off = 0;  // periods due while held, not yet stepped
+    // The anchor: period m_anchor_period + 1 begins at m_anchor_time on the
+    // clock, or at sample m_anchor_sample.
+    std::int64_t m_anchor_period = 0;
+    Ticks m_anchor_time{0};
+    std::int64_t m_anchor_sample = 0;
+    std::int64_t m_samples = 0;  // rendered so far
+    double m_frequency = 0.0;
+    bool m_frequency_changed = false;
+};
+
+}  // namespace playkit
