@@ -101,5 +101,59 @@ TEST(PollPacer, TurningActiveAfterQuietRestsOffWhatWasCharged)
     EXPECT_EQ(*rest, Ticks{201 * TICKS_PER_POLL});
 }
 
+// The host's pace: quiet once nothing has happened for a second.
+PollPacer::Pace pace_at(Ticks now, Ticks last_activity)
+{
+    return now - last_activity >= Ticks{TICKS_PER_SECOND} ? PollPacer::Pace::quiet : PollPacer::Pace::active;
+}
+
+// Empty polls from `now` until `polls` have been made, as the host paces them;
+// a rest ends at its deadline. Returns the time reached.
+Ticks poll_empty(PollPacer& pacer, Ticks now, int polls, Ticks last_activity)
+{
+    for (int i = 0; i < polls; ++i)
+        if (const std::optional<Ticks> rest = pacer.charge_poll(now, pace_at(now, last_activity)))
+            now = *rest;
+    return now;
+}
+
+TEST(PollPacer, AKeyAfterAQuietSpellIsAnsweredWithoutARest)
+{
+    // Ten quiet seconds of polls, then a key ends a rest part-way: the polls
+    // that answer it (the drain, the next wait's) do not rest for a chunk's
+    // worth, whenever in the quiet chunk the key comes.
+    for (const Ticks into_rest : {Ticks{1}, Ticks{TICKS_PER_SECOND / 100}, PollPacer::QUIET_CHUNK - Ticks{1}}) {
+        SCOPED_TRACE(into_rest.count);
+        PollPacer pacer;
+        Ticks now = poll_empty(pacer, Ticks{0}, 1, Ticks{0});
+        std::optional<Ticks> rest;
+        while (!(rest = pacer.charge_poll(now, pace_at(now, Ticks{0}))) || *rest < Ticks{10 * TICKS_PER_SECOND})
+            now = rest ? *rest : now;
+        const Ticks key = now + into_rest;
+        pacer.key_arrived(key);
+        for (int poll = 0; poll < PollPacer::REST_CHUNK.count / TICKS_PER_POLL - 1; ++poll)
+            ASSERT_FALSE(pacer.charge_poll(key, PollPacer::Pace::active)) << "poll " << poll;
+    }
+}
+
+TEST(PollPacer, SevenThousandEmptyPollsAfterAKeyStillLastThreeAndAHalfSeconds)
+{
+    // Whatever came before the key (a quiet spell, or keys in a row), the
+    // wait after it lasts its 7000 polls' worth, to within a quiet chunk.
+    struct Case {
+        const char* before;
+        Ticks quiet;
+    };
+    for (const Case& c : {Case{"keys in a row", Ticks{0}}, Case{"half a second", Ticks{TICKS_PER_SECOND / 2}},
+                          Case{"ten minutes", Ticks{600 * TICKS_PER_SECOND}}}) {
+        SCOPED_TRACE(c.before);
+        PollPacer pacer;
+        const Ticks key = poll_empty(pacer, Ticks{0}, int(c.quiet.count / TICKS_PER_POLL), Ticks{0});
+        pacer.key_arrived(key);
+        const Ticks end = poll_empty(pacer, key, 7000, key);
+        EXPECT_NEAR(double((end - key).count), 7000.0 * TICKS_PER_POLL, double(PollPacer::QUIET_CHUNK.count));
+    }
+}
+
 }  // namespace
 }  // namespace playkit

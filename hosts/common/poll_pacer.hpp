@@ -6,8 +6,11 @@
 // between polls counts towards their cost, but a stretch of work longer than
 // a chunk is not paid back by free polls after it. A poll-counted wait may end
 // up to a chunk early, so the chunk is short while something happens and
-// longer once the program has been quiet. Pure arithmetic on the host's clock.
+// longer once the program has been quiet. A key forgives what the polls before
+// it charged ahead: the program answers it at once, and the poll count of its
+// next wait starts again from zero anyway. Pure arithmetic on the host's clock.
 #pragma once
+#include <algorithm>
 #include <optional>
 
 #include "playkit/time.hpp"
@@ -30,6 +33,9 @@ public:
     // Charges one poll made at `now`; gives the moment to rest until when a
     // rest is due.
     std::optional<Ticks> charge_poll(Ticks now, Pace pace = Pace::active);
+    // A key arrived at `now`: the polls charged ahead of it are forgiven, so
+    // the ones that answer it do not rest.
+    void key_arrived(Ticks now) { m_deadline = std::min(m_deadline, now); }
     Ticks deadline() const { return m_deadline; }
 
 private:

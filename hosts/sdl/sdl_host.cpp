@@ -159,6 +159,7 @@ void SdlHost::take_event(const SDL_Event& event, KeyboardBuffer& keys)
         break;
     case SDL_KEYDOWN:
         m_last_activity = m_clock.now();
+        m_pacer.key_arrived(m_last_activity);
         take_key_down(event.key, keys);
         break;
     case SDL_TEXTINPUT:

@@ -103,6 +103,7 @@ void WebHost::pause(const Screen& screen, KeyboardBuffer& keys, Ticks duration)
 
 void WebHost::key_arrived(Key key)
 {
+    m_pacer.key_arrived(now());
     if (m_keys)
         m_keys->push(key);
 }
