@@ -10,6 +10,35 @@ file(GLOB SDL_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/hosts/sdl/*.cpp
 add_library(playkit_sdl STATIC ${SDL_HOST_SOURCES})
 target_link_libraries(playkit_sdl PUBLIC playkit_host_common SDL2::SDL2)
 
+# The host's own Wayland client code (the shortcuts inhibitor it holds) and
+# its session-bus question, from Debian's libwayland-dev, wayland-protocols
+# and libdbus-1-dev.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
+pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
+pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
+pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
+if(NOT WAYLAND_PROTOCOLS_DIR OR NOT WAYLAND_SCANNER)
+  message(FATAL_ERROR "wayland-protocols and wayland-scanner (libwayland-dev) are needed")
+endif()
+set(PLAYKIT_PROTOCOL_DIR ${CMAKE_BINARY_DIR}/wayland-protocols)
+set(SHORTCUTS_XML ${WAYLAND_PROTOCOLS_DIR}/unstable/keyboard-shortcuts-inhibit/keyboard-shortcuts-inhibit-unstable-v1.xml)
+add_custom_command(
+  OUTPUT ${PLAYKIT_PROTOCOL_DIR}/keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h
+         ${PLAYKIT_PROTOCOL_DIR}/keyboard-shortcuts-inhibit-unstable-v1-protocol.c
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PLAYKIT_PROTOCOL_DIR}
+  COMMAND ${WAYLAND_SCANNER} client-header ${SHORTCUTS_XML}
+          ${PLAYKIT_PROTOCOL_DIR}/keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h
+  COMMAND ${WAYLAND_SCANNER} private-code ${SHORTCUTS_XML}
+          ${PLAYKIT_PROTOCOL_DIR}/keyboard-shortcuts-inhibit-unstable-v1-protocol.c
+  DEPENDS ${SHORTCUTS_XML}
+  VERBATIM)
+enable_language(C)
+target_sources(playkit_sdl PRIVATE ${PLAYKIT_PROTOCOL_DIR}/keyboard-shortcuts-inhibit-unstable-v1-protocol.c
+                                   ${PLAYKIT_PROTOCOL_DIR}/keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h)
+target_include_directories(playkit_sdl PRIVATE ${PLAYKIT_PROTOCOL_DIR})
+target_link_libraries(playkit_sdl PRIVATE PkgConfig::WAYLAND_CLIENT PkgConfig::DBUS)
+
 # What every program's main calls: open the SDL host, run the toy on it.
 add_library(playkit_desktop STATIC ${CMAKE_SOURCE_DIR}/toys/desktop/desktop_main.cpp)
 target_link_libraries(playkit_desktop PUBLIC playkit_toys playkit_sdl)

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config gzip
   libpng-dev libsdl2-dev libsndfile1-dev
+  libwayland-dev wayland-protocols libdbus-1-dev   # the SDL host's own Wayland and session-bus code
   console-data            # the 8x8 console font the toys' text is drawn with
   libgtest-dev googletest libbenchmark-dev
   "$@"

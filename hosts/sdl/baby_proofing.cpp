@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "hosts/sdl/desktop_holds.hpp"
+
 namespace playkit::sdl {
 
 void set_guard_hints()
@@ -26,7 +28,8 @@ BabyProofing::BabyProofing(SDL_Window* window) : m_window(window)
     SDL_DisableScreenSaver();
     SDL_ShowCursor(SDL_DISABLE);
     SDL_SetWindowMouseGrab(m_window, SDL_TRUE);
-    SDL_SetWindowKeyboardGrab(m_window, SDL_TRUE);
+    if (keyboard_grab_through_sdl())  // else the host holds the shortcuts itself
+        SDL_SetWindowKeyboardGrab(m_window, SDL_TRUE);
 }
 
 BabyProofing::~BabyProofing()
@@ -40,6 +43,8 @@ BabyProofing::~BabyProofing()
 void BabyProofing::focus_gained()
 {
     SDL_SetWindowMouseGrab(m_window, SDL_TRUE);
+    if (!keyboard_grab_through_sdl())
+        return;
     SDL_SetWindowKeyboardGrab(m_window, SDL_TRUE);
     if (!SDL_GetWindowKeyboardGrab(m_window) && !m_grab_reported) {
         m_grab_reported = true;

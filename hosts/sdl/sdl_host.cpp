@@ -100,6 +100,7 @@ void SdlHost::finish_start()
     // Sound first: the player has been waiting for it.
     m_audio->start(m_session->start_audio(), m_clock.now());
     m_guard = std::make_unique<BabyProofing>(m_display->window());
+    m_holds = std::make_unique<DesktopHolds>(m_display->window(), m_title, m_clock.now());
     // Without a window manager this waits 100 ms for one to confirm the
     // state; the first picture is on the screen by then.
     m_display->enter_full_screen();
@@ -109,6 +110,7 @@ SdlHost::~SdlHost()
 {
     // Sound first, then the grab and the screensaver, then the window, then SDL.
     m_audio.reset();
+    m_holds.reset();
     m_guard.reset();
     m_display.reset();
 }
@@ -149,6 +151,8 @@ void SdlHost::take_queued_events(KeyboardBuffer& keys)
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         take_event(event, keys);
+    if (m_holds)
+        m_holds->update(m_last_pump);
 }
 
 void SdlHost::take_event(const SDL_Event& event, KeyboardBuffer& keys)

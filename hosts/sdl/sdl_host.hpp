@@ -19,6 +19,7 @@
 
 #include "hosts/common/poll_pacer.hpp"
 #include "hosts/sdl/baby_proofing.hpp"
+#include "hosts/sdl/desktop_holds.hpp"
 #include "hosts/sdl/sdl_audio.hpp"
 #include "hosts/sdl/sdl_clock.hpp"
 #include "hosts/sdl/sdl_display.hpp"
@@ -88,6 +89,7 @@ private:
     std::unique_ptr<SdlSession> m_session;  // declared first: stopped last
     std::unique_ptr<SdlDisplay> m_display;
     std::unique_ptr<BabyProofing> m_guard;  // from the first frame on
+    std::unique_ptr<DesktopHolds> m_holds;  // likewise
     std::unique_ptr<SdlAudio> m_audio;
 
     PollPacer m_pacer;

@@ -1,0 +1,78 @@
+// The desktop's holds checked and followed; see desktop_holds.hpp.
+#include "hosts/sdl/desktop_holds.hpp"
+
+#include <SDL_syswm.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "hosts/sdl/screensaver_service.hpp"
+#include "hosts/sdl/wayland_shortcuts.hpp"
+
+namespace playkit::sdl {
+
+namespace {
+
+bool driver_is(const char* name)
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, name) == 0;
+}
+
+void say(const std::string& line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
+
+bool keyboard_grab_through_sdl()
+{
+    return !driver_is("wayland");
+}
+
+DesktopHolds::DesktopHolds(SDL_Window* window, std::string_view program, Ticks now)
+    : m_window(window), m_program(program)
+{
+    WindowPath path = WindowPath::x11;
+    DesktopOffers offers;
+    if (driver_is("wayland")) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
+            return;
+        path = WindowPath::wayland;
+        m_shortcuts = std::make_unique<WaylandShortcuts>(info.info.wl.display, info.info.wl.surface);
+        offers = m_shortcuts->offers();
+    } else if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); driver_is("x11") && wayland && *wayland) {
+        // Not an X server of the toy's own: the Wayland desktop decides.
+        if (const std::optional<DesktopOffers> desktop = wayland_desktop_offers()) {
+            path = WindowPath::xwayland;
+            offers = *desktop;
+        }
+    }
+    if (path == WindowPath::x11)
+        return;
+    offers.screensaver_service = screensaver_service_present();
+    for (const std::string& line : missing_hold_lines(path, offers))
+        say(line);
+    if (!offers.shortcuts_inhibit)
+        m_shortcuts.reset();  // nothing to follow
+    update(now);
+}
+
+DesktopHolds::~DesktopHolds() = default;
+
+void DesktopHolds::update(Ticks now)
+{
+    if (!m_shortcuts)
+        return;
+    m_shortcuts->dispatch();
+    m_watch.set_active(m_shortcuts->active(), now);
+    m_watch.set_focus((SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0, now);
+    if (m_watch.due_warning(now))
+        say(shortcuts_not_allowed_line(m_program));
+}
+
+}  // namespace playkit::sdl

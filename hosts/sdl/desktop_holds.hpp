@@ -1,0 +1,45 @@
+// What the desktop lets the toy hold beyond the window itself, checked once
+// the first picture is up and followed while the toy runs: on a Wayland
+// desktop the shortcuts inhibitor (held here, see wayland_shortcuts.hpp) and
+// the screensaver; for an X11 window on a Wayland desktop whether that
+// desktop lets X11 windows keep the keyboard at all. Every hold that is
+// missing gets one line on standard error; nothing is said where all is
+// held. Program thread only.
+#pragma once
+#include <SDL_video.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "hosts/sdl/hold_report.hpp"
+#include "playkit/time.hpp"
+
+namespace playkit::sdl {
+
+class WaylandShortcuts;
+
+// False on a native Wayland window, whose shortcuts inhibitor DesktopHolds
+// holds: SDL's keyboard grab must not ask for a second one there (a desktop
+// ends a client that asks twice for the same window).
+bool keyboard_grab_through_sdl();
+
+class DesktopHolds {
+public:
+    DesktopHolds(SDL_Window* window, std::string_view program, Ticks now);
+    ~DesktopHolds();
+    DesktopHolds(const DesktopHolds&) = delete;
+    DesktopHolds& operator=(const DesktopHolds&) = delete;
+
+    // After every pump of SDL's events: takes the desktop's answers and says
+    // so once if the shortcuts have stayed unheld while the toy has the focus.
+    void update(Ticks now);
+
+private:
+    SDL_Window* m_window;
+    std::string m_program;
+    std::unique_ptr<WaylandShortcuts> m_shortcuts;  // native Wayland only
+    ShortcutsWatch m_watch;
+};
+
+}  // namespace playkit::sdl

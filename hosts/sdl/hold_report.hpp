@@ -1,0 +1,64 @@
+// What the desktop lets the toy hold, and the line a parent reads for each
+// hold it does not: the desktop's shortcuts (Alt+Tab, the logo key) and the
+// screensaver. Plain values and a small state machine, so that every desktop's
+// case is testable without one. Program thread only.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "playkit/time.hpp"
+
+namespace playkit::sdl {
+
+// How the toy's window reaches the screen.
+enum class WindowPath {
+    x11,       // an X server of its own (no Wayland desktop around it)
+    wayland,   // natively on a Wayland desktop
+    xwayland,  // an X11 window on a Wayland desktop, through its Xwayland
+};
+
+// What a Wayland desktop offers, as its registry lists it, and whether a
+// screensaver service is on the session's message bus.
+struct DesktopOffers {
+    bool shortcuts_inhibit = false;  // zwp_keyboard_shortcuts_inhibit_manager_v1
+    bool idle_inhibit = false;       // zwp_idle_inhibit_manager_v1
+    bool xwayland_grab = false;      // zwp_xwayland_keyboard_grab_manager_v1
+    bool screensaver_service = false;  // org.freedesktop.ScreenSaver
+};
+
+// The lines for the holds the desktop cannot give at all, known as soon as
+// its offers are. Nothing for a plain X11 desktop (the X server's own grab
+// and screensaver are checked where they are taken) and nothing where all
+// can be held.
+std::vector<std::string> missing_hold_lines(WindowPath path, const DesktopOffers& offers);
+
+// The line for a shortcuts inhibitor the desktop has not (or no longer)
+// made active while the toy has the focus: GNOME asks the parent first, and
+// Super+Escape gives the shortcuts back.
+std::string shortcuts_not_allowed_line(std::string_view program);
+
+// Follows a shortcuts inhibitor's active/inactive events against the
+// window's focus. A desktop makes the inhibitor active only while the window
+// has the keyboard focus, a moment after it gets it; an inhibitor still not
+// active GRACE after the focus came (or made inactive while the focus stays)
+// is not held. Says so once.
+class ShortcutsWatch {
+public:
+    static constexpr Ticks GRACE{TICKS_PER_SECOND};
+
+    void set_focus(bool focused, Ticks now);
+    void set_active(bool active, Ticks now);
+    // True once, when the shortcuts have gone unheld for GRACE while focused.
+    bool due_warning(Ticks now);
+
+private:
+    bool m_focused = false;
+    bool m_active = false;
+    bool m_warned = false;
+    std::optional<Ticks> m_unheld_since;  // focused and not active since then
+    void update(Ticks now);
+};
+
+}  // namespace playkit::sdl

@@ -1,0 +1,86 @@
+// What the SDL host says about the desktop's holds it does not get.
+#include <gtest/gtest.h>
+
+#include "hosts/sdl/hold_report.hpp"
+
+namespace playkit::sdl {
+namespace {
+
+bool mentions(const std::vector<std::string>& lines, const char* what)
+{
+    for (const std::string& line : lines)
+        if (line.find(what) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(SdlHoldReport, OneLinePerMissingHoldAndNoneWhereAllIsHeld)
+{
+    struct Case {
+        const char* desktop;
+        WindowPath path;
+        DesktopOffers offers;
+        bool shortcuts_line, screensaver_line;
+    };
+    // Field order: shortcuts_inhibit, idle_inhibit, xwayland_grab, screensaver_service.
+    const Case cases[] = {
+        {"sway, native", WindowPath::wayland, {true, true, false, false}, false, false},
+        {"sway, through Xwayland", WindowPath::xwayland, {true, true, false, false}, true, true},
+        {"GNOME, native", WindowPath::wayland, {true, false, true, true}, false, false},
+        {"GNOME, through Xwayland", WindowPath::xwayland, {true, false, true, true}, false, false},
+        {"plain mutter, native", WindowPath::wayland, {true, false, true, false}, false, true},
+        {"a desktop with neither", WindowPath::wayland, {false, false, false, false}, true, true},
+        {"an X server of its own", WindowPath::x11, {}, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = missing_hold_lines(c.path, c.offers);
+        EXPECT_EQ(lines.size(), std::size_t(c.shortcuts_line) + std::size_t(c.screensaver_line)) << c.desktop;
+        EXPECT_EQ(mentions(lines, "shortcuts are not held"), c.shortcuts_line) << c.desktop;
+        EXPECT_EQ(mentions(lines, "screensaver is not held off"), c.screensaver_line) << c.desktop;
+    }
+    // Through Xwayland the way out is the native window.
+    EXPECT_TRUE(mentions(missing_hold_lines(WindowPath::xwayland, {}), "SDL_VIDEODRIVER unset"));
+}
+
+TEST(SdlHoldReport, ShortcutsWatchWarnsOnceWhenNotActiveWhileFocused)
+{
+    const Ticks grace = ShortcutsWatch::GRACE;
+    const Ticks moment{TICKS_PER_SECOND / 100};
+    {  // sway: active a moment after the focus comes, inactive while it is away
+        ShortcutsWatch watch;
+        watch.set_focus(true, Ticks{0});
+        watch.set_active(true, moment);
+        watch.set_focus(false, grace);
+        watch.set_active(false, grace);
+        EXPECT_FALSE(watch.due_warning(grace + grace + grace));
+        watch.set_focus(true, grace + grace + grace);
+        watch.set_active(true, grace + grace + grace + moment);
+        EXPECT_FALSE(watch.due_warning(Ticks{10 * TICKS_PER_SECOND}));
+    }
+    {  // GNOME asks the parent first: still not active once the grace is over
+        ShortcutsWatch watch;
+        watch.set_focus(true, Ticks{0});
+        EXPECT_FALSE(watch.due_warning(grace - moment));
+        EXPECT_TRUE(watch.due_warning(grace));
+        EXPECT_FALSE(watch.due_warning(grace + grace));  // said once
+    }
+    {  // Super+Escape: made inactive while the toy keeps the focus
+        ShortcutsWatch watch;
+        watch.set_focus(true, Ticks{0});
+        watch.set_active(true, moment);
+        watch.set_active(false, Ticks{5 * TICKS_PER_SECOND});
+        EXPECT_FALSE(watch.due_warning(Ticks{5 * TICKS_PER_SECOND} + grace - moment));
+        EXPECT_TRUE(watch.due_warning(Ticks{5 * TICKS_PER_SECOND} + grace));
+    }
+    {  // focus that keeps coming and going restarts the grace each time
+        ShortcutsWatch watch;
+        for (int i = 0; i < 10; ++i) {
+            watch.set_focus(true, Ticks{i * grace.count});
+            watch.set_focus(false, Ticks{i * grace.count} + grace - moment);
+        }
+        EXPECT_FALSE(watch.due_warning(Ticks{20 * grace.count}));
+    }
+}
+
+}  // namespace
+}  // namespace playkit::sdl
