@@ -1,7 +1,7 @@
 // What the SDL host says about the desktop's holds it does not get.
 #include <gtest/gtest.h>
 
-#include "hosts/sdl/hold_report.hpp"
+#include "hosts/sdl/wayland_hold_report.hpp"
 
 namespace playkit::sdl {
 namespace {
@@ -14,7 +14,7 @@ bool mentions(const std::vector<std::string>& lines, const char* what)
     return false;
 }
 
-TEST(SdlHoldReport, OneLinePerMissingHoldAndNoneWhereAllIsHeld)
+TEST(SdlWaylandHoldReport, OneLinePerMissingHoldAndNoneWhereAllIsHeld)
 {
     struct Case {
         const char* desktop;
@@ -42,7 +42,7 @@ TEST(SdlHoldReport, OneLinePerMissingHoldAndNoneWhereAllIsHeld)
     EXPECT_TRUE(mentions(missing_hold_lines(WindowPath::xwayland, {}), "SDL_VIDEODRIVER unset"));
 }
 
-TEST(SdlHoldReport, ShortcutsWatchWarnsOnceWhenNotActiveWhileFocused)
+TEST(SdlWaylandHoldReport, ShortcutsWatchWarnsOnceWhenNotActiveWhileFocused)
 {
     const Ticks grace = ShortcutsWatch::GRACE;
     const Ticks moment{TICKS_PER_SECOND / 100};

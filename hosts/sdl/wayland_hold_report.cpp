@@ -1,5 +1,5 @@
-// The lines for holds a desktop does not give; see hold_report.hpp.
-#include "hosts/sdl/hold_report.hpp"
+// The lines for holds a desktop does not give; see wayland_hold_report.hpp.
+#include "hosts/sdl/wayland_hold_report.hpp"
 
 namespace playkit::sdl {
 
