@@ -1,20 +1,26 @@
 // toyrun: runs any toy under the headless host, for tests, for debugging and
 // for a picture or a recording of a run.
 //
-//   toyrun TOY [--keys SCRIPT] [--limit SECONDS] [--png FILE] [--sound FILE] [--wav FILE]
+//   toyrun TOY [--keys SCRIPT | --keys-file FILE] [--limit SECONDS] [--png FILE] [--sound FILE] [--wav FILE]
 //              [--start "YYYY-MM-DD hh:mm:ss.cc"]
 //
 // Exit status: the toy's own status when it ends; 3 when the run reaches the
-// time limit or a "stop" in the script; 2 for a bad command line or script.
+// time limit or a "stop" in the script; 2 for a bad command line or script, or
+// an output that could not be written.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "hosts/headless/headless_host.hpp"
-#include "hosts/headless/png_file.hpp"
+#include "hosts/headless/printable.hpp"
 #include "hosts/headless/run_outputs.hpp"
+#include "hosts/headless/start_time.hpp"
 #include "toys/toy_list.hpp"
 
 using namespace playkit;
@@ -26,40 +32,35 @@ constexpr int EXIT_STOPPED = 3;
 
 struct Options {
     std::string toy;
-    std::string keys;
+    std::optional<std::string> keys;
+    std::optional<std::string> keys_file;
     double limit_seconds = 600;
-    std::string png_path;
-    std::string sound_path;
-    std::string wav_path;
+    RunOutputPaths outputs;
     TimeOfDay start_time{2000, 1, 1, 9, 0, 0, 0};
 };
 
+// Every message goes through printable(): it may quote the command line.
+void complain(const std::string& message)
+{
+    std::fprintf(stderr, "toyrun: %s\n", printable(message).c_str());
+}
+
 [[noreturn]] void usage(const std::string& message)
 {
-    std::fprintf(stderr, "toyrun: %s\n", message.c_str());
+    complain(message);
     std::fprintf(stderr,
-                 "usage: toyrun TOY [--keys SCRIPT] [--limit SECONDS] [--png FILE] [--sound FILE] [--wav FILE]"
-                 " [--start \"YYYY-MM-DD hh:mm:ss.cc\"]\n"
+                 "usage: toyrun TOY [--keys SCRIPT | --keys-file FILE] [--limit SECONDS] [--png FILE] [--sound FILE]"
+                 " [--wav FILE] [--start \"YYYY-MM-DD hh:mm:ss.cc\"]\n"
                  "       TOY is one of: %s\n",
                  toy_names().c_str());
     std::exit(EXIT_USAGE);
 }
 
-std::optional<TimeOfDay> parse_start(const std::string& text)
+std::string output_path(std::string_view flag, const std::string& value)
 {
-    TimeOfDay t;
-    char tail = 0;
-    const int fields = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d.%d%c", &t.year, &t.month, &t.day, &t.hour,
-                                   &t.minute, &t.second, &t.hundredths, &tail);
-    if (fields < 6 || fields > 7)
-        return std::nullopt;
-    if (fields == 6)
-        t.hundredths = 0;
-    if (t.year < 1980 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 ||
-        t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59 || t.hundredths < 0 ||
-        t.hundredths > 99)
-        return std::nullopt;
-    return t;
+    if (value.empty())
+        usage("empty file name after " + std::string(flag));
+    return value;
 }
 
 Options parse_options(int argc, char** argv)
@@ -75,6 +76,8 @@ Options parse_options(int argc, char** argv)
         const std::string value = argv[++i];
         if (flag == "--keys")
             options.keys = value;
+        else if (flag == "--keys-file")
+            options.keys_file = output_path(flag, value);
         else if (flag == "--limit") {
             char* end = nullptr;
             options.limit_seconds = std::strtod(value.c_str(), &end);
@@ -82,36 +85,66 @@ Options parse_options(int argc, char** argv)
                 options.limit_seconds > 1e7)
                 usage("bad --limit: " + value);
         } else if (flag == "--png")
-            options.png_path = value;
+            options.outputs.png = output_path(flag, value);
         else if (flag == "--sound")
-            options.sound_path = value;
+            options.outputs.sound = output_path(flag, value);
         else if (flag == "--wav")
-            options.wav_path = value;
+            options.outputs.wav = output_path(flag, value);
         else if (flag == "--start") {
-            auto start = parse_start(value);
+            std::string why;
+            auto start = parse_start_time(value, why);
             if (!start)
-                usage("bad --start: " + value);
+                usage("bad --start \"" + value + "\": " + why);
             options.start_time = *start;
         } else
             usage("unknown option " + std::string(flag));
     }
+    if (options.keys && options.keys_file)
+        usage("--keys and --keys-file cannot both be given");
+    const int to_standard_output = (options.outputs.png == "-") + (options.outputs.sound == "-") +
+                                   (options.outputs.wav == "-") + 0;
+    if (to_standard_output > 1)
+        usage("only one output can go to standard output (-)");
     return options;
+}
+
+// The whole of a key file ("-": standard input).
+std::string read_key_file(const std::string& path)
+{
+    std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (!file)
+        usage("cannot read " + path + ": " + std::strerror(errno));
+    std::string text;
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    const bool failed = std::ferror(file);
+    const int cause = errno;
+    if (file != stdin)
+        std::fclose(file);
+    if (failed)
+        usage("cannot read " + path + ": " + std::strerror(cause));
+    return text;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // A reader that goes away makes a write fail (and be reported), not kill us.
+    std::signal(SIGPIPE, SIG_IGN);
     const Options options = parse_options(argc, argv);
     const ToyEntry* toy = find_toy(options.toy);
     if (!toy)
         usage("unknown toy " + options.toy);
     if (!toy->main) {
-        std::fprintf(stderr, "toyrun: %s is not built yet\n", options.toy.c_str());
+        complain(options.toy + " is not built yet");
         return EXIT_USAGE;
     }
     std::string error;
-    auto script = parse_key_script(options.keys, error);
+    const std::string keys = options.keys_file ? read_key_file(*options.keys_file) : options.keys.value_or("");
+    auto script = parse_key_script(keys, error);
     if (!script)
         usage(error);
 
@@ -119,7 +152,14 @@ int main(int argc, char** argv)
     host_options.start_time = options.start_time;
     host_options.limit = Ticks{static_cast<std::int64_t>(options.limit_seconds * TICKS_PER_SECOND)};
     host_options.fatal_reports_to_stderr = true;
-    host_options.record_sound = !options.sound_path.empty() || !options.wav_path.empty();
+    host_options.record_sound = false;  // written as the run goes instead
+    std::unique_ptr<RunOutputs> outputs =
+        RunOutputs::open(options.outputs, host_options.limit.count / TICKS_PER_PERIOD + 1, error);
+    if (!outputs) {
+        complain(error);
+        return EXIT_USAGE;
+    }
+    host_options.recorder = outputs.get();
     HeadlessHost host(std::move(*script), host_options);
 
     int status = 0;
@@ -129,18 +169,8 @@ int main(int argc, char** argv)
         status = EXIT_STOPPED;
     }
 
-    bool written = true;
-    if (!options.png_path.empty() && !write_png(options.png_path, render_rgb(host.last_frame()), error)) {
-        std::fprintf(stderr, "toyrun: %s\n", error.c_str());
-        written = false;
-    }
-    if (!options.sound_path.empty() && !write_sound_log(options.sound_path, host, error)) {
-        std::fprintf(stderr, "toyrun: %s\n", error.c_str());
-        written = false;
-    }
-    if (!options.wav_path.empty() && !write_speaker_wav(options.wav_path, host, error)) {
-        std::fprintf(stderr, "toyrun: %s\n", error.c_str());
-        written = false;
-    }
-    return written ? status : EXIT_USAGE;
+    const std::vector<std::string> errors = outputs->finish(host.last_frame(), host.period());
+    for (const std::string& failure : errors)
+        complain(failure);
+    return errors.empty() ? status : EXIT_USAGE;
 }

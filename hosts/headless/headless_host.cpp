@@ -124,15 +124,21 @@ void HeadlessHost::report_fatal(std::string_view text)
 
 void HeadlessHost::begin_entry(const SoundEntry& entry, std::int64_t at_period)
 {
+    const std::uint16_t hz = entry.sounds() ? entry.hz : 0;
+    if (m_options.recorder) {
+        m_options.recorder->entry_began(SoundLogEntry{at_period, entry});
+        m_options.recorder->speaker_changed(SpeakerEvent{at_period, hz});
+    }
     if (!m_options.record_sound)
         return;
     m_sound_log.push_back(SoundLogEntry{at_period, entry});
-    const std::uint16_t hz = entry.sounds() ? entry.hz : 0;
     m_speaker_changes.push_back(SpeakerEvent{at_period, hz});
 }
 
 void HeadlessHost::fall_silent(std::int64_t at_period)
 {
+    if (m_options.recorder)
+        m_options.recorder->speaker_changed(SpeakerEvent{at_period, 0});
     if (!m_options.record_sound)
         return;
     m_speaker_changes.push_back(SpeakerEvent{at_period, 0});

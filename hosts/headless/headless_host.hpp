@@ -29,12 +29,25 @@ struct SoundLogEntry {
     friend bool operator==(const SoundLogEntry&, const SoundLogEntry&) = default;
 };
 
+// Told of the sound as the run goes, for outputs that are written while it
+// runs (their memory does not grow with the run).
+class SoundRecorder {
+public:
+    virtual ~SoundRecorder() = default;
+    // A queue entry began to sound.
+    virtual void entry_began(const SoundLogEntry& entry) = 0;
+    // The speaker changed frequency (0: silence).
+    virtual void speaker_changed(const SpeakerEvent& change) = 0;
+};
+
 struct HeadlessOptions {
     TimeOfDay start_time{2000, 1, 1, 9, 0, 0, 0};
     Ticks limit{600 * TICKS_PER_SECOND};
     bool fatal_reports_to_stderr = false;
     // Keep sound_log() and speaker_changes(); they grow with every entry.
     bool record_sound = true;
+    // Told of every entry and change whether or not they are kept.
+    SoundRecorder* recorder = nullptr;
 };
 
 class HeadlessHost final : public Host, private Speaker {

@@ -2,11 +2,13 @@
 #pragma once
 #include <string>
 
+#include "hosts/headless/safe_output.hpp"
 #include "playkit/screen.hpp"
 
 namespace playkit {
 
-// Returns false and sets `error` when the file cannot be written.
-bool write_png(const std::string& path, const RgbImage& image, std::string& error);
+// Writes onto an open output (finishing it is the caller's); returns false
+// and sets `error` when the picture cannot be written.
+bool write_png(SafeOutput& output, const RgbImage& image, std::string& error);
 
 }  // namespace playkit

@@ -1,12 +1,9 @@
-// Writing the sound log and the speaker's WAV of a headless run.
+// Writing the picture, the sound log and the speaker's WAV of a headless run.
 #include "hosts/headless/run_outputs.hpp"
 
 #include <cstdio>
-#include <memory>
-#include <vector>
 
-#include "hosts/headless/speaker_timeline.hpp"
-#include "hosts/headless/wav_file.hpp"
+#include "hosts/headless/png_file.hpp"
 
 namespace playkit {
 
@@ -23,34 +20,93 @@ const char* kind_name(EntryKind kind)
     return "?";
 }
 
+WavWriter::Size wav_size_for(std::int64_t longest_period)
+{
+    return WavWriter::fits_plain_wav(period_start_sample(longest_period, WAV_SAMPLE_RATE))
+               ? WavWriter::Size::fits_plain_wav
+               : WavWriter::Size::may_exceed_plain_wav;
+}
+
 }  // namespace
 
-bool write_sound_log(const std::string& path, const HeadlessHost& host, std::string& error)
+std::unique_ptr<RunOutputs> RunOutputs::open(const RunOutputPaths& paths, std::int64_t longest_period,
+                                             std::string& error)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "w"), std::fclose);
-    if (!file) {
-        error = "cannot write " + path;
-        return false;
+    std::unique_ptr<RunOutputs> outputs(new RunOutputs);
+    if (!paths.png.empty() && !(outputs->m_png = SafeOutput::open(paths.png, error)))
+        return nullptr;
+    if (!paths.sound.empty()) {
+        if (!(outputs->m_sound = SafeOutput::open(paths.sound, error)))
+            return nullptr;
+        std::fprintf(outputs->m_sound->file(), "start\thz\tperiods\tkind\n");
     }
-    std::fprintf(file.get(), "start\thz\tperiods\tkind\n");
-    for (const SoundLogEntry& line : host.sound_log())
-        std::fprintf(file.get(), "%lld\t%u\t%u\t%s\n", static_cast<long long>(line.start_period),
+    if (!paths.wav.empty()) {
+        if (!(outputs->m_wav = SafeOutput::open(paths.wav, error)))
+            return nullptr;
+        outputs->m_wav_writer = WavWriter::open(*outputs->m_wav, WAV_SAMPLE_RATE, wav_size_for(longest_period), error);
+        if (!outputs->m_wav_writer)
+            return nullptr;
+        WavWriter& writer = *outputs->m_wav_writer;
+        outputs->m_renderer = std::make_unique<SpeakerRenderer>(
+            [&writer](std::span<const std::int16_t> block) { writer.write(block); }, WAV_SAMPLE_RATE);
+    }
+    return outputs;
+}
+
+RunOutputs::~RunOutputs() = default;
+
+void RunOutputs::entry_began(const SoundLogEntry& line)
+{
+    if (m_sound)
+        std::fprintf(m_sound->file(), "%lld\t%u\t%u\t%s\n", static_cast<long long>(line.start_period),
                      unsigned(line.entry.hz), unsigned(line.entry.periods), kind_name(line.entry.kind));
-    if (std::fflush(file.get()) != 0) {
-        error = "cannot write " + path;
-        return false;
+}
+
+void RunOutputs::speaker_changed(const SpeakerEvent& change)
+{
+    if (m_renderer)
+        m_renderer->change(change);
+}
+
+std::vector<std::string> RunOutputs::finish(const Screen& last_frame, std::int64_t end_period)
+{
+    std::vector<std::string> errors;
+    std::string error;
+    if (m_png && !(write_png(*m_png, render_rgb(last_frame), error) && m_png->finish(error)))
+        errors.push_back(error);
+    if (m_sound && !m_sound->finish(error))
+        errors.push_back(error);
+    if (m_renderer) {
+        // Up to the end of the run: a sound still playing when the run stopped
+        // is cut off there, as the speaker was.
+        m_renderer->finish(end_period);
+        if (!m_wav_writer->finish(error))
+            errors.push_back(error);
     }
-    return true;
+    m_png.reset();
+    m_sound.reset();
+    m_renderer.reset();
+    m_wav_writer.reset();
+    m_wav.reset();
+    return errors;
 }
 
 bool write_speaker_wav(const std::string& path, const HeadlessHost& host, std::string& error)
 {
-    constexpr int SAMPLE_RATE = 48000;
-    // Up to the end of the run: a sound still playing when the run stopped is
-    // cut off there, as the speaker was.
-    const std::vector<std::int16_t> samples =
-        render_speaker_timeline(host.speaker_changes(), host.period(), SAMPLE_RATE);
-    return write_wav_mono16(path, samples, SAMPLE_RATE, error);
+    auto output = SafeOutput::open(path, error);
+    if (!output)
+        return false;
+    auto writer = WavWriter::open(*output, WAV_SAMPLE_RATE, wav_size_for(host.period()), error);
+    if (!writer)
+        return false;
+    SpeakerRenderer renderer([&](std::span<const std::int16_t> block) { writer->write(block); }, WAV_SAMPLE_RATE);
+    for (const SpeakerEvent& change : host.speaker_changes()) {
+        if (change.period >= host.period())
+            break;
+        renderer.change(change);
+    }
+    renderer.finish(host.period());
+    return writer->finish(error);
 }
 
 }  // namespace playkit
