@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "hosts/headless/headless_host.hpp"
-#include "tools/soak_stream.hpp"
-#include "toys/toy_list.hpp"
+#include "headless/headless_host.hpp"
+#include "soak_stream.hpp"
+#include "playkit/run_program.hpp"
+#include "toy_list.hpp"
 
 using namespace playkit;
 

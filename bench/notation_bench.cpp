@@ -6,8 +6,10 @@
 #include <array>
 #include <string>
 
-#include "hosts/headless/headless_host.hpp"
+#include "headless/headless_host.hpp"
 #include "playkit/playkit.hpp"
+#include "playkit/program.hpp"
+#include "playkit/run_program.hpp"
 #include "playkit/tune_reader.hpp"
 
 using namespace playkit;

@@ -5,10 +5,13 @@ include(GNUInstallDirs)
 
 find_package(SDL2 REQUIRED CONFIG)
 
-# The SDL host: window, key table, audio, clock and baby-proofing.
+# The SDL host: window, key table, audio, clock and baby-proofing, and the
+# desktop entry point that opens it for a toy.
 file(GLOB SDL_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/hosts/sdl/*.cpp)
 add_library(playkit_sdl STATIC ${SDL_HOST_SOURCES})
-target_link_libraries(playkit_sdl PUBLIC playkit_host_common SDL2::SDL2)
+target_include_directories(playkit_sdl PUBLIC ${CMAKE_SOURCE_DIR}/hosts)
+target_link_libraries(playkit_sdl PUBLIC playkit_toys playkit_host_common SDL2::SDL2)
+playkit_own_code(playkit_sdl)
 
 # The host's own Wayland client code (the shortcuts inhibitor it holds) and
 # its session-bus question, from Debian's libwayland-dev, wayland-protocols
@@ -39,41 +42,20 @@ target_sources(playkit_sdl PRIVATE ${PLAYKIT_PROTOCOL_DIR}/keyboard-shortcuts-in
 target_include_directories(playkit_sdl PRIVATE ${PLAYKIT_PROTOCOL_DIR})
 target_link_libraries(playkit_sdl PRIVATE PkgConfig::WAYLAND_CLIENT PkgConfig::DBUS)
 
-# What every program's main calls: open the SDL host, run the toy on it.
-add_library(playkit_desktop STATIC ${CMAKE_SOURCE_DIR}/toys/desktop/desktop_main.cpp)
-target_link_libraries(playkit_desktop PUBLIC playkit_toys playkit_sdl)
-
-# name, source directory, one-line summary, description, how it ends.
-set(PLAYKIT_PROGRAMS popnote popbeep hoorayla draw scribbo)
-set(popnote_DIR keypress)
-set(popnote_SUMMARY "every key draws a shape and plays the next note of a tune")
-set(popnote_DESCRIPTION "After its title screen, every key draws one random shape over the picture and plays the next piece of a tune. When no key comes for a few seconds it runs a cycle by itself.")
-set(popnote_QUIT "Shift-Tab ends it.")
-set(popbeep_DIR keypress)
-set(popbeep_SUMMARY "every key draws a shape and plays a short random tone")
-set(popbeep_DESCRIPTION "The same toy as popnote, with a short random tone in place of the tune.")
-set(popbeep_QUIT "Shift-Tab ends it.")
-set(hoorayla_DIR card)
-set(hoorayla_SUMMARY "a greeting card of block letters and nested ellipses paced by a tune")
-set(hoorayla_DESCRIPTION "Two words in block letters while the opening of a tune plays, then pictures of nested filled ellipses on a background that changes colour, one ellipse per note, then a prompt. Any key at the prompt runs the card again.")
-set(hoorayla_QUIT "Escape cuts the pictures short; Escape at the prompt ends it.")
-set(draw_DIR doodlepad)
-set(draw_SUMMARY "a doodle pad moved by the numeric keypad, on a 640x400 screen")
-set(draw_DESCRIPTION "The eight direction keys of the numeric keypad move a pen that draws a line behind it while it is down. The digit keys set how far one key press moves the pen, Space lifts or lowers it and Escape clears the page.")
-set(draw_QUIT "Q ends it.")
-set(scribbo_DIR doodlepad)
-set(scribbo_SUMMARY "a doodle pad moved by the numeric keypad, on a 640x200 screen")
-set(scribbo_DESCRIPTION "The doodle pad of draw on a 640x200 two-colour screen: the keypad's direction keys move the pen, the digits set its step, Space lifts or lowers it and Escape clears the page.")
-set(scribbo_QUIT "Q ends it.")
+# The five programs: one generated main each, which runs its toy on the
+# SDL host through the desktop entry point. Their names, summaries and
+# descriptions come from toys/toys.txt.
+set(PLAYKIT_PROGRAMS ${PLAYKIT_TOYS})
 
 set(PLAYKIT_GENERATED_SHARE "${CMAKE_BINARY_DIR}/share")
 foreach(TOY_NAME IN LISTS PLAYKIT_PROGRAMS)
-  add_executable(${TOY_NAME} ${CMAKE_SOURCE_DIR}/toys/${${TOY_NAME}_DIR}/main_${TOY_NAME}.cpp)
-  target_link_libraries(${TOY_NAME} PRIVATE playkit_desktop)
+  configure_file(${CMAKE_SOURCE_DIR}/hosts/sdl/toy_main.cpp.in ${CMAKE_BINARY_DIR}/generated/main_${TOY_NAME}.cpp @ONLY)
+  add_executable(${TOY_NAME} ${CMAKE_BINARY_DIR}/generated/main_${TOY_NAME}.cpp)
+  target_link_libraries(${TOY_NAME} PRIVATE playkit_sdl)
 
-  set(TOY_SUMMARY "${${TOY_NAME}_SUMMARY}")
-  set(TOY_DESCRIPTION "${${TOY_NAME}_DESCRIPTION}")
-  set(TOY_QUIT "${${TOY_NAME}_QUIT}")
+  set(TOY_SUMMARY "${${TOY_NAME}_summary}")
+  set(TOY_DESCRIPTION "${${TOY_NAME}_description}")
+  set(TOY_QUIT "${${TOY_NAME}_quit}")
   string(TOUPPER "${TOY_NAME}" TOY_NAME_UPPER)
   configure_file(${CMAKE_SOURCE_DIR}/data/toy.desktop.in
                  ${PLAYKIT_GENERATED_SHARE}/applications/${TOY_NAME}.desktop @ONLY)

@@ -11,10 +11,12 @@
 // outside a text, the variable table or the framebuffer.
 #include <cmath>
 
-#include "fuzz/fuzz_checks.hpp"
-#include "fuzz/fuzz_texts.hpp"
-#include "hosts/headless/headless_host.hpp"
+#include "fuzz_checks.hpp"
+#include "fuzz_texts.hpp"
+#include "headless/headless_host.hpp"
 #include "playkit/playkit.hpp"
+#include "playkit/program.hpp"
+#include "playkit/run_program.hpp"
 
 namespace {
 

@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_checks.hpp"
-#include "hosts/headless/headless_host.hpp"
-#include "hosts/headless/key_script.hpp"
+#include "fuzz_checks.hpp"
+#include "headless/headless_host.hpp"
+#include "headless/key_script.hpp"
 #include "playkit/playkit.hpp"
+#include "playkit/program.hpp"
+#include "playkit/run_program.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fuzz/fuzz_checks.hpp"
-#include "fuzz/fuzz_texts.hpp"
+#include "fuzz_checks.hpp"
+#include "fuzz_texts.hpp"
 #include "playkit/tune_reader.hpp"
 
 namespace {

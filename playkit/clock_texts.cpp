@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "playkit/playkit.hpp"
+#include "playkit/program.hpp"
 
 namespace playkit {
 

@@ -1,5 +1,6 @@
 // poll_key: one poll of the keyboard buffer, through the host.
 #include "playkit/playkit.hpp"
+#include "playkit/program.hpp"
 
 namespace playkit {
 

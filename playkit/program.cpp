@@ -2,6 +2,7 @@
 #include "playkit/program.hpp"
 
 #include "playkit/playkit.hpp"
+#include "playkit/run_program.hpp"
 
 namespace playkit {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "playkit/playkit.hpp"
+#include "playkit/program.hpp"
 
 namespace playkit {
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "playkit/playkit.hpp"
+#include "playkit/program.hpp"
+#include "playkit/tune_reader.hpp"
 
 namespace playkit {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs one toy full-screen:
-#   scripts/run-toy.sh [TOY]        TOY: popnote (default) popbeep hoorayla draw scribbo
+#   scripts/run-toy.sh [TOY]        TOY: one of toys/toys.txt, popnote by default
 # Where no display can be opened (no X11 or Wayland desktop, as on a server or
 # in a container), the toy runs headless under toyrun instead, from a short
 # demonstration key script, and the script says where the picture (PNG) and
@@ -10,12 +10,12 @@ cd "$(dirname "$0")/.."
 toy=${1:-popnote}
 build=${BUILD_DIR:-build}
 
-case "$toy" in
-  popnote | popbeep) demo="a wait:300 s wait:300 d wait:300 f wait:300 g wait:300 h wait:300 j wait:1000 shift-tab" ;;
-  hoorayla) demo="wait:16000 esc wait:1000 esc" ;;
-  draw | scribbo) demo="up up up right right right 3 space down down left left space pgup pgup end q" ;;
-  *) echo "run-toy: unknown toy '$toy' (popnote popbeep hoorayla draw scribbo)" >&2; exit 2 ;;
-esac
+# The toy's demonstration keys, from the one list of the toys.
+demo=$(awk -v toy="[$toy]" '/^\[/ { in_toy = ($0 == toy) } in_toy && $1 == "demo" { sub(/^demo = /, ""); print }' toys/toys.txt)
+if [ -z "$demo" ]; then
+  echo "run-toy: unknown toy '$toy' ($(sed -n 's/^\[\(.*\)\]$/\1/p' toys/toys.txt | paste -sd ' '))" >&2
+  exit 2
+fi
 
 scripts/install-deps.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

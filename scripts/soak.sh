@@ -31,7 +31,6 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-toys=(popnote popbeep hoorayla draw scribbo)
 margin_kib=512
 
 scripts/install-deps.sh time
@@ -39,7 +38,8 @@ if [ ! -x "$build/toyrun" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build" -j"$(nproc)" --target toyrun
 fi
-"${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -I. tools/soak_keys.cpp -o "$build/soak_keys"
+mapfile -t toys < <("$build/toyrun" --list)
+"${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra tools/soak_keys.cpp -o "$build/soak_keys"
 
 seconds=$(awk -v h="$hours" 'BEGIN { printf "%d", h * 3600 }')
 limit=$(( 4 * seconds + 3600 ))

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/headless_host.hpp"
+#include "headless/headless_host.hpp"
 #include "playkit/font.hpp"
 #include "playkit/playkit.hpp"
+#include "playkit/program.hpp"
+#include "playkit/run_program.hpp"
 #include "playkit/tune_reader.hpp"
-#include "toys/card/card.hpp"
-#include "toys/card/tune_table.hpp"
+#include "card/card.hpp"
+#include "card/tune_table.hpp"
 
 namespace card::testing {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_support.hpp"
-#include "toys/doodlepad/doodlepad.hpp"
+#include "test_support.hpp"
+#include "doodlepad/doodlepad.hpp"
 
 namespace playkit::testing {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "playkit/drawing_commands.hpp"
 #include "playkit/service_state.hpp"
-#include "tests/test_support.hpp"
+#include "test_support.hpp"
 
 namespace playkit::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_support.hpp"
+#include "test_support.hpp"
 
 namespace playkit::testing {
 namespace {

@@ -1,5 +1,5 @@
-#include "tests/test_support.hpp"
-#include "toys/keypress/keypress_toy.hpp"
+#include "test_support.hpp"
+#include "keypress/keypress_toy.hpp"
 
 namespace playkit::testing {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "playkit/screen.hpp"
-#include "tests/test_support.hpp"
-#include "toys/keypress/keypress_toy.hpp"
-#include "toys/keypress/shapes.hpp"
+#include "test_support.hpp"
+#include "keypress/keypress_toy.hpp"
+#include "keypress/shapes.hpp"
 
 namespace playkit::testing {
 namespace {

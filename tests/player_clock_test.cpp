@@ -1,13 +1,13 @@
 // The player's clock on made-up time: periods counted from a clock or from
 // samples rendered, the hand-over between the two, steps held off, and what
 // the speaker sounds.
-#include "hosts/common/player_clock.hpp"
+#include "common/player_clock.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "tests/sound_entries.hpp"
+#include "sound_entries.hpp"
 
 namespace playkit {
 namespace {

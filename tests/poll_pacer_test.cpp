@@ -1,7 +1,7 @@
 // The poll pacer of the real-time hosts, driven by a made-up clock.
 #include <gtest/gtest.h>
 
-#include "hosts/common/poll_pacer.hpp"
+#include "common/poll_pacer.hpp"
 
 namespace playkit {
 namespace {

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "tests/test_support.hpp"
+#include "test_support.hpp"
 
 namespace playkit::testing {
 namespace {

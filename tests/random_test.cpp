@@ -1,7 +1,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "tests/test_support.hpp"
+#include "test_support.hpp"
 
 namespace playkit::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The SDL host's clock arithmetic.
 #include <gtest/gtest.h>
 
-#include "hosts/sdl/sdl_clock.hpp"
+#include "sdl/sdl_clock.hpp"
 
 namespace playkit::sdl {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "hosts/sdl/sdl_display.hpp"
+#include "sdl/sdl_display.hpp"
 
 namespace playkit::sdl {
 namespace {

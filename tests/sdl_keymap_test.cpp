@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/sdl/sdl_keymap.hpp"
+#include "sdl/sdl_keymap.hpp"
 
 namespace playkit::sdl {
 namespace {

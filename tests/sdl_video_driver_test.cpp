@@ -1,7 +1,7 @@
 // The SDL host's choice of video driver and its no-display line.
 #include <gtest/gtest.h>
 
-#include "hosts/sdl/video_driver.hpp"
+#include "sdl/video_driver.hpp"
 
 namespace playkit::sdl {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/sound_entries.hpp"
+#include "sound_entries.hpp"
 
 #include <vector>
 

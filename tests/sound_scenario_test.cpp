@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/run_outputs.hpp"
+#include "headless/run_outputs.hpp"
 #include "playkit/tune_reader.hpp"
-#include "tests/sound_entries.hpp"
-#include "tests/test_support.hpp"
-#include "toys/keypress/keypress_toy.hpp"
-#include "toys/keypress/popbeep.hpp"
-#include "toys/keypress/popnote_tune.hpp"
+#include "sound_entries.hpp"
+#include "test_support.hpp"
+#include "keypress/keypress_toy.hpp"
+#include "keypress/popbeep.hpp"
+#include "keypress/popnote_tune.hpp"
 
 namespace playkit::testing {
 namespace {

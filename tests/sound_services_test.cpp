@@ -3,7 +3,7 @@
 // silencing.
 #include <vector>
 
-#include "tests/test_support.hpp"
+#include "test_support.hpp"
 
 namespace playkit::testing {
 namespace {

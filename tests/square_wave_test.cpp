@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/square_wave.hpp"
-#include "hosts/headless/speaker_timeline.hpp"
-#include "hosts/headless/wav_file.hpp"
+#include "common/square_wave.hpp"
+#include "headless/speaker_timeline.hpp"
+#include "headless/wav_file.hpp"
 #include "playkit/sound_entry.hpp"
 
 namespace playkit {

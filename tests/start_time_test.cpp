@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "hosts/headless/printable.hpp"
-#include "hosts/headless/start_time.hpp"
+#include "headless/printable.hpp"
+#include "headless/start_time.hpp"
 
 namespace playkit {
 namespace {

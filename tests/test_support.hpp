@@ -5,8 +5,10 @@
 
 #include <string>
 
-#include "hosts/headless/headless_host.hpp"
+#include "headless/headless_host.hpp"
 #include "playkit/playkit.hpp"
+#include "playkit/program.hpp"
+#include "playkit/run_program.hpp"
 
 namespace playkit::testing {
 

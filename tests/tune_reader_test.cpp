@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/sound_entries.hpp"
+#include "sound_entries.hpp"
 
 #include <array>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tools/soak_stream.hpp"
+#include "soak_stream.hpp"
 
 namespace {
 

@@ -17,11 +17,12 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/headless/headless_host.hpp"
-#include "hosts/headless/printable.hpp"
-#include "hosts/headless/run_outputs.hpp"
-#include "hosts/headless/start_time.hpp"
-#include "toys/toy_list.hpp"
+#include "headless/headless_host.hpp"
+#include "headless/printable.hpp"
+#include "headless/run_outputs.hpp"
+#include "headless/start_time.hpp"
+#include "playkit/run_program.hpp"
+#include "toy_list.hpp"
 
 using namespace playkit;
 
@@ -134,14 +135,16 @@ int main(int argc, char** argv)
 {
     // A reader that goes away makes a write fail (and be reported), not kill us.
     std::signal(SIGPIPE, SIG_IGN);
+    // The toys' names, one a line, for scripts that go through every toy.
+    if (argc == 2 && std::string_view(argv[1]) == "--list") {
+        for (const ToyEntry& toy : all_toys())
+            std::printf("%.*s\n", int(toy.name.size()), toy.name.data());
+        return 0;
+    }
     const Options options = parse_options(argc, argv);
     const ToyEntry* toy = find_toy(options.toy);
     if (!toy)
         usage("unknown toy " + options.toy);
-    if (!toy->main) {
-        complain(options.toy + " is not built yet");
-        return EXIT_USAGE;
-    }
     std::string error;
     const std::string keys = options.keys_file ? read_key_file(*options.keys_file) : options.keys.value_or("");
     auto script = parse_key_script(keys, error);

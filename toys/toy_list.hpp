@@ -1,14 +1,17 @@
-// The five toys by name, for the runners.
+// The toys by name, for the runners.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "playkit/program.hpp"
+#include "playkit/playkit.hpp"
 
 struct ToyEntry {
     std::string_view name;
-    playkit::ToyMain main;  // null while the toy is not built yet
+    playkit::ToyMain main;
 };
 
+std::span<const ToyEntry> all_toys();
 const ToyEntry* find_toy(std::string_view name);
+// The names, blank-separated.
 std::string toy_names();

@@ -1,6 +1,6 @@
 // The player's clock: anchors, steps, held-off steps and the speaker's
 // frequency. Runs on whichever thread the host steps the player from.
-#include "hosts/common/player_clock.hpp"
+#include "common/player_clock.hpp"
 
 #include <algorithm>
 

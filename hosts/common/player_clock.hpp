@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "hosts/common/square_wave.hpp"
+#include "common/square_wave.hpp"
 #include "playkit/sound_queue.hpp"
 #include "playkit/time.hpp"
 

@@ -1,5 +1,5 @@
 // The poll pacer's one rule.
-#include "hosts/common/poll_pacer.hpp"
+#include "common/poll_pacer.hpp"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // begins at half the sample rate, so every harmonic that would fold back is
 // attenuated by the stopband (about 100 dB) and aliasing stays far below
 // audibility. The kernel is linear phase, so the output lags by half its length.
-#include "hosts/common/square_wave.hpp"
+#include "common/square_wave.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The headless host's virtual clock, key delivery and records.
-#include "hosts/headless/headless_host.hpp"
+#include "headless/headless_host.hpp"
 
 #include <chrono>
 #include <cstdio>

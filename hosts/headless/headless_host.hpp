@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/player_clock.hpp"
-#include "hosts/headless/key_script.hpp"
+#include "common/player_clock.hpp"
+#include "headless/key_script.hpp"
 #include "playkit/host.hpp"
 #include "playkit/sound_queue.hpp"
-#include "hosts/headless/speaker_timeline.hpp"
+#include "headless/speaker_timeline.hpp"
 
 namespace playkit {
 

@@ -1,5 +1,5 @@
 // Reading key scripts. Every token is checked before the toy starts.
-#include "hosts/headless/key_script.hpp"
+#include "headless/key_script.hpp"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
 // PNG output through libpng's simplified writing interface, onto a stream:
 // its own file writer removes the path when a write fails, whatever was there.
-#include "hosts/headless/png_file.hpp"
+#include "headless/png_file.hpp"
 
 #include <png.h>
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "hosts/headless/safe_output.hpp"
+#include "headless/safe_output.hpp"
 #include "playkit/screen.hpp"
 
 namespace playkit {

@@ -1,5 +1,5 @@
 // Escaping bytes for a terminal.
-#include "hosts/headless/printable.hpp"
+#include "headless/printable.hpp"
 
 #include <cstdint>
 

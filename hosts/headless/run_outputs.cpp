@@ -1,9 +1,9 @@
 // Writing the picture, the sound log and the speaker's WAV of a headless run.
-#include "hosts/headless/run_outputs.hpp"
+#include "headless/run_outputs.hpp"
 
 #include <cstdio>
 
-#include "hosts/headless/png_file.hpp"
+#include "headless/png_file.hpp"
 
 namespace playkit {
 

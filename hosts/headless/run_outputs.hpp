@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/headless_host.hpp"
-#include "hosts/headless/safe_output.hpp"
-#include "hosts/headless/wav_file.hpp"
-#include "hosts/headless/speaker_timeline.hpp"
+#include "headless/headless_host.hpp"
+#include "headless/safe_output.hpp"
+#include "headless/wav_file.hpp"
+#include "headless/speaker_timeline.hpp"
 
 namespace playkit {
 

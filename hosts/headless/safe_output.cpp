@@ -1,6 +1,6 @@
 // Safe outputs: a new file beside the target and a rename, or a direct write
 // to something that is not a regular file.
-#include "hosts/headless/safe_output.hpp"
+#include "headless/safe_output.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

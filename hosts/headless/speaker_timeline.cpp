@@ -1,11 +1,11 @@
 // Rendering the speaker's timeline through one SquareWave, in blocks. Runs on
 // whichever thread owns the renderer; render_speaker_timeline holds no state
 // between calls.
-#include "hosts/headless/speaker_timeline.hpp"
+#include "headless/speaker_timeline.hpp"
 
 #include <algorithm>
 
-#include "hosts/common/square_wave.hpp"
+#include "common/square_wave.hpp"
 #include "playkit/sound_entry.hpp"
 #include "playkit/time.hpp"
 

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "hosts/common/player_clock.hpp"
-#include "hosts/common/square_wave.hpp"
+#include "common/player_clock.hpp"
+#include "common/square_wave.hpp"
 
 namespace playkit {
 

@@ -1,6 +1,6 @@
 // Every field is a fixed run of digits, so no number can overflow, and the
 // whole text must be used.
-#include "hosts/headless/start_time.hpp"
+#include "headless/start_time.hpp"
 
 #include <chrono>
 #include <string>

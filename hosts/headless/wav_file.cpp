@@ -1,5 +1,5 @@
 // WAV output through libsndfile, which owns the details of the file format.
-#include "hosts/headless/wav_file.hpp"
+#include "headless/wav_file.hpp"
 
 #include <cerrno>
 #include <cstring>

@@ -10,7 +10,7 @@
 
 #include <sndfile.h>
 
-#include "hosts/headless/safe_output.hpp"
+#include "headless/safe_output.hpp"
 
 namespace playkit {
 

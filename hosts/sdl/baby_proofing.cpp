@@ -1,12 +1,12 @@
 // The keyboard and mouse grab, the hidden cursor and the held-off screensaver.
 // Program thread only.
-#include "hosts/sdl/baby_proofing.hpp"
+#include "sdl/baby_proofing.hpp"
 
 #include <SDL.h>
 
 #include <cstdio>
 
-#include "hosts/sdl/desktop_holds.hpp"
+#include "sdl/desktop_holds.hpp"
 
 namespace playkit::sdl {
 

@@ -1,5 +1,5 @@
 // The desktop's holds checked and followed; see desktop_holds.hpp.
-#include "hosts/sdl/desktop_holds.hpp"
+#include "sdl/desktop_holds.hpp"
 
 #include <SDL_syswm.h>
 
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hosts/sdl/screensaver_service.hpp"
-#include "hosts/sdl/wayland_shortcuts.hpp"
+#include "sdl/screensaver_service.hpp"
+#include "sdl/wayland_shortcuts.hpp"
 
 namespace playkit::sdl {
 

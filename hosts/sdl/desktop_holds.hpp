@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/sdl/wayland_hold_report.hpp"
+#include "sdl/wayland_hold_report.hpp"
 #include "playkit/time.hpp"
 
 namespace playkit::sdl {

@@ -1,5 +1,5 @@
 // The session bus question of screensaver_service.hpp, asked through libdbus.
-#include "hosts/sdl/screensaver_service.hpp"
+#include "sdl/screensaver_service.hpp"
 
 #include <dbus/dbus.h>
 #include <sys/stat.h>

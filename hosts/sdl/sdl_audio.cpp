@@ -1,7 +1,7 @@
 // The audio device, its callback and the clock-driven player without one.
 // Threads: the callback runs on SDL's audio thread under the device lock; the
 // rest runs on the program's thread.
-#include "hosts/sdl/sdl_audio.hpp"
+#include "sdl/sdl_audio.hpp"
 
 #include <SDL.h>
 

@@ -30,8 +30,8 @@
 #include <mutex>
 #include <optional>
 
-#include "hosts/common/player_clock.hpp"
-#include "hosts/common/square_wave.hpp"
+#include "common/player_clock.hpp"
+#include "common/square_wave.hpp"
 #include "playkit/sound_queue.hpp"
 #include "playkit/time.hpp"
 

@@ -1,6 +1,6 @@
 // The window, the 4:3 layout and the two-step scaling of the picture.
 // Program thread only.
-#include "hosts/sdl/sdl_display.hpp"
+#include "sdl/sdl_display.hpp"
 
 #include <SDL.h>
 

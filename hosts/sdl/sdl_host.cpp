@@ -1,6 +1,6 @@
 // The SDL host: event pumping, showing frames, the polls' pacing and the waits.
 // Program thread only; the audio callback lives in sdl_audio.cpp.
-#include "hosts/sdl/sdl_host.hpp"
+#include "sdl/sdl_host.hpp"
 
 #include <SDL.h>
 
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "hosts/sdl/sdl_keymap.hpp"
-#include "hosts/sdl/video_driver.hpp"
+#include "sdl/sdl_keymap.hpp"
+#include "sdl/video_driver.hpp"
 #include "playkit/errors.hpp"
 
 namespace playkit::sdl {

@@ -17,12 +17,12 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/common/poll_pacer.hpp"
-#include "hosts/sdl/baby_proofing.hpp"
-#include "hosts/sdl/desktop_holds.hpp"
-#include "hosts/sdl/sdl_audio.hpp"
-#include "hosts/sdl/sdl_clock.hpp"
-#include "hosts/sdl/sdl_display.hpp"
+#include "common/poll_pacer.hpp"
+#include "sdl/baby_proofing.hpp"
+#include "sdl/desktop_holds.hpp"
+#include "sdl/sdl_audio.hpp"
+#include "sdl/sdl_clock.hpp"
+#include "sdl/sdl_display.hpp"
 #include "playkit/host.hpp"
 
 namespace playkit::sdl {

@@ -1,6 +1,6 @@
 // The key mapping table and the UTF-8 to PC character set conversion.
 // Program thread only (called from the SDL host's event loop); no state.
-#include "hosts/sdl/sdl_keymap.hpp"
+#include "sdl/sdl_keymap.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The video driver choice and the no-display message; see video_driver.hpp.
-#include "hosts/sdl/video_driver.hpp"
+#include "sdl/video_driver.hpp"
 
 #include <cstdlib>
 

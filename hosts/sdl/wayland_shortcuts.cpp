@@ -1,5 +1,5 @@
 // The registry listing and the shortcuts inhibitor; see wayland_shortcuts.hpp.
-#include "hosts/sdl/wayland_shortcuts.hpp"
+#include "sdl/wayland_shortcuts.hpp"
 
 #include <wayland-client.h>
 

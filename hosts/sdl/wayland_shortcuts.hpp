@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "hosts/sdl/wayland_hold_report.hpp"
+#include "sdl/wayland_hold_report.hpp"
 
 struct wl_display;
 struct wl_surface;

@@ -5,9 +5,10 @@
 
 #include <string_view>
 
-#include "hosts/web/web_host.hpp"
-#include "hosts/web/web_page.hpp"
-#include "toys/toy_list.hpp"
+#include "web/web_host.hpp"
+#include "web/web_page.hpp"
+#include "playkit/run_program.hpp"
+#include "toy_list.hpp"
 
 using playkit::Key;
 using playkit::web::WebHost;
@@ -29,13 +30,13 @@ public:
 extern "C" {
 
 // Runs the named toy until it ends and gives its exit status; -1 for a name
-// that is not a toy (or one not built yet). `sample_rate` is that of the
+// that is not a toy. `sample_rate` is that of the
 // page's audio output, 0 when it has none. The page calls it through Asyncify,
 // so it returns (a promise) at once and settles when the toy ends.
 EMSCRIPTEN_KEEPALIVE int playkit_web_run(const char* toy_name, int sample_rate)
 {
     const ToyEntry* toy = find_toy(std::string_view(toy_name));
-    if (!toy || !toy->main)
+    if (!toy)
         return -1;
     WebHost host(sample_rate);
     AttachedHost attached(host);

@@ -1,10 +1,10 @@
 // The web host's pump, its player clock and its frames. Main thread only: the
 // page calls key_arrived and pull_audio while the toy is suspended in a yield.
-#include "hosts/web/web_host.hpp"
+#include "web/web_host.hpp"
 
 #include <algorithm>
 
-#include "hosts/web/web_page.hpp"
+#include "web/web_page.hpp"
 
 namespace playkit::web {
 

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/common/player_clock.hpp"
-#include "hosts/common/poll_pacer.hpp"
-#include "hosts/common/square_wave.hpp"
+#include "common/player_clock.hpp"
+#include "common/poll_pacer.hpp"
+#include "common/square_wave.hpp"
 #include "playkit/host.hpp"
 #include "playkit/time.hpp"
 

@@ -1,7 +1,7 @@
 // The page's side of the web host, as small JavaScript functions built into
 // the module. `Module.page` is the toy player object the page handed to the
 // module when it made it (web/toy-page.js). Main thread only.
-#include "hosts/web/web_page.hpp"
+#include "web/web_page.hpp"
 
 #include <emscripten.h>
 

@@ -1,11 +1,11 @@
 // The card cycle: table building, banner, intro, animation, prompt, and the
 // restart or the exit.
-#include "toys/card/card.hpp"
+#include "card/card.hpp"
 
 #include <optional>
 #include <string>
 
-#include "toys/card/tune_table.hpp"
+#include "card/tune_table.hpp"
 
 namespace card {
 

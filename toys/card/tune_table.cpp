@@ -1,6 +1,6 @@
 // The reading plan of the tune table: a cursor that walks the items of the
 // data lines and is moved twice, to repeat the first section before the end.
-#include "toys/card/tune_table.hpp"
+#include "card/tune_table.hpp"
 
 #include "playkit/playkit.hpp"
 

@@ -3,7 +3,7 @@
 // The marker is drawn by saving the 3×3 block under it and copying the saved
 // block back when it moves, never by combining it with the picture, so a line
 // under the marker comes back intact. The picture lives only on the screen.
-#include "toys/doodlepad/doodlepad.hpp"
+#include "doodlepad/doodlepad.hpp"
 
 #include <array>
 #include <optional>

@@ -1,9 +1,9 @@
 // The title screen, the key-press cycle and the quit sequence.
-#include "toys/keypress/keypress_toy.hpp"
+#include "keypress/keypress_toy.hpp"
 
 #include <cmath>
 
-#include "toys/keypress/shapes.hpp"
+#include "keypress/shapes.hpp"
 
 namespace keypress {
 

@@ -3,7 +3,7 @@
 // The two toys differ only in their sound step.
 #pragma once
 #include "playkit/playkit.hpp"
-#include "toys/keypress/scene.hpp"
+#include "keypress/scene.hpp"
 
 namespace keypress {
 

@@ -1,9 +1,9 @@
 // popbeep: the key-press toy that sounds a short random tone in every cycle.
-#include "toys/keypress/popbeep.hpp"
+#include "keypress/popbeep.hpp"
 
 #include <cmath>
 
-#include "toys/keypress/keypress_toy.hpp"
+#include "keypress/keypress_toy.hpp"
 
 namespace keypress {
 

@@ -2,7 +2,7 @@
 // scene of one's own.
 #pragma once
 #include "playkit/playkit.hpp"
-#include "toys/keypress/scene.hpp"
+#include "keypress/scene.hpp"
 
 namespace keypress {
 

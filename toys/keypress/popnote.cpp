@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "toys/keypress/keypress_toy.hpp"
-#include "toys/keypress/popnote_tune.hpp"
+#include "keypress/keypress_toy.hpp"
+#include "keypress/popnote_tune.hpp"
 
 namespace keypress {
 

@@ -1,5 +1,5 @@
 // popnote's tune table and its loading.
-#include "toys/keypress/popnote_tune.hpp"
+#include "keypress/popnote_tune.hpp"
 
 #include <string_view>
 

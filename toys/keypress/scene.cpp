@@ -1,5 +1,5 @@
 // The four scene steps, each draw in its fixed place in the sequence.
-#include "toys/keypress/scene.hpp"
+#include "keypress/scene.hpp"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 // values) by reference tokens; those values live in ShapeValues, which the
 // main routine keeps for the life of the program, so the variable table holds
 // the same few entries from one cycle to the next.
-#include "toys/keypress/shapes.hpp"
+#include "keypress/shapes.hpp"
 
 #include <cmath>
 #include <string>

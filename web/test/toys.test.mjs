@@ -7,7 +7,7 @@
 // (scripts/test.sh); PLAYKIT_WEB_SITE and TOYRUN point elsewhere if wanted.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -20,7 +20,8 @@ import { readRgbPng } from './png.mjs';
 const REPOSITORY = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 const SITE = process.env.PLAYKIT_WEB_SITE ?? join(REPOSITORY, 'build-web', 'site');
 const TOYRUN = process.env.TOYRUN ?? join(REPOSITORY, 'build', 'toyrun');
-const TOYS = ['popnote', 'popbeep', 'hoorayla', 'draw', 'scribbo'];
+// The toys, as the web build lists them from toys/toys.txt.
+const TOYS = JSON.parse(readFileSync(join(SITE, 'toys.json'), 'utf8'));
 const WAIT_MS = 20000;
 const YELLOW = [0xff, 0xff, 0x55];
 const WHITE = [0xff, 0xff, 0xff];

@@ -7,10 +7,10 @@
 
 #include "playkit/host.hpp"
 #include "playkit/keyboard_buffer.hpp"
+#include "playkit/playkit.hpp"
 #include "playkit/raster.hpp"
 #include "playkit/screen.hpp"
-#include "playkit/sound_queue.hpp"
-#include "playkit/tune_reader.hpp"
+#include "playkit/sound_state.hpp"
 #include "playkit/variables.hpp"
 
 namespace playkit {
@@ -42,11 +42,6 @@ struct DrawState {
     FillScratch fill_scratch;
 };
 
-struct SoundState {
-    TuneSettings settings;
-    SoundQueue queue;
-};
-
 struct RandomState {
     std::uint32_t seed = 327680;  // 24 bits
 };
@@ -68,11 +63,5 @@ public:
     KeyboardBuffer keyboard;
     VariableTable variables;
 };
-
-// Runs a toy's main routine on a fresh program under `host` and returns its
-// exit status: 0 after end_program, 1 after a fatal report. Anything a host
-// throws to stop the run passes through.
-using ToyMain = void (*)(Program&);
-int run_program(Host& host, ToyMain toy);
 
 }  // namespace playkit

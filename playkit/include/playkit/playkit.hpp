@@ -10,9 +10,14 @@
 
 #include "playkit/errors.hpp"
 #include "playkit/keys.hpp"
-#include "playkit/program.hpp"
+#include "playkit/points.hpp"
 
 namespace playkit {
+
+// All of a running program's state; the toys hold it only by reference.
+class Program;
+// A toy's main routine: it runs on a fresh program and ends through end_program.
+using ToyMain = void (*)(Program&);
 
 // ---- Screen and text ---------------------------------------------------------
 enum class Legend { hidden, shown };
@@ -27,16 +32,6 @@ void move_text_cursor(Program& program, int row, int column);  // both from 1
 void print_text(Program& program, std::string_view text, LineEnd line_end);
 
 // ---- Drawing -----------------------------------------------------------------
-enum class Origin { absolute, relative };
-// A point in screen coordinates, or an offset from the last point.
-struct Point {
-    float x = 0;
-    float y = 0;
-    Origin origin = Origin::absolute;
-};
-inline Point at(float x, float y) { return Point{x, y, Origin::absolute}; }
-inline Point step(float dx, float dy) { return Point{dx, dy, Origin::relative}; }
-
 enum class LineKind { line, box, filled_box };
 enum class BlockAction { copy };
 
@@ -53,11 +48,12 @@ void run_drawing_commands(Program& program, std::string_view text);
 Pixel last_point(const Program& program);
 
 // ---- Reference tokens --------------------------------------------------------
-template <typename Variable>
-std::string make_reference(Program& program, Variable& variable)
-{
-    return program.variables.make_reference(variable);
-}
+// Registers the variable with the program (once) and returns the three-byte
+// token that names it inside tune texts and drawing commands.
+std::string make_reference(Program& program, std::int16_t& variable);
+std::string make_reference(Program& program, std::string& variable);
+std::string make_reference(Program& program, float& variable);
+std::string make_reference(Program& program, double& variable);
 
 // ---- Sound -------------------------------------------------------------------
 void play_tune(Program& program, std::string_view text);

@@ -1,18 +1,19 @@
 // Opens the SDL host for a toy and runs the toy's main routine on it.
-#include "toys/desktop/desktop_main.hpp"
+#include "sdl/desktop_main.hpp"
 
 #include <cstdio>
 #include <string>
 
-#include "hosts/sdl/sdl_host.hpp"
-#include "toys/toy_list.hpp"
+#include "sdl/sdl_host.hpp"
+#include "playkit/run_program.hpp"
+#include "toy_list.hpp"
 
 int run_on_desktop(std::string_view toy_name)
 {
     const std::string name(toy_name);
     const ToyEntry* toy = find_toy(name);
-    if (!toy || !toy->main) {
-        std::fprintf(stderr, "%s: not built yet\n", name.c_str());
+    if (!toy) {
+        std::fprintf(stderr, "%s: no such toy\n", name.c_str());
         return 2;
     }
     std::string error;

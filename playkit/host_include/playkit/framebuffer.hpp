@@ -4,13 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace playkit {
+#include "playkit/points.hpp"
 
-struct Pixel {
-    int x = 0;
-    int y = 0;
-    friend constexpr bool operator==(Pixel, Pixel) = default;
-};
+namespace playkit {
 
 class Framebuffer {
 public:

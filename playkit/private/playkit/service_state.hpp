@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "playkit/playkit.hpp"
+#include "playkit/program.hpp"
 
 namespace playkit {
 

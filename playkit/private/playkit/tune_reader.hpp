@@ -34,26 +34,15 @@
 //   tempo and length limits (at most 3000 units before dots, and the dots add
 //   less than that) it cannot be reached, but the reader checks it anyway.
 #pragma once
-#include "playkit/notation_text.hpp"
 #include <cstdint>
 #include <string_view>
 
+#include "playkit/notation_text.hpp"
 #include "playkit/sound_entry.hpp"
+#include "playkit/sound_state.hpp"
 #include "playkit/variables.hpp"
 
 namespace playkit {
-
-enum class Articulation { legato, normal, staccato };
-enum class PlayMode { foreground, background };
-
-// The player settings that stay in force from one play_tune call to the next.
-struct TuneSettings {
-    int octave = 4;          // 0-6
-    int default_length = 4;  // 1-64
-    int tempo = 120;         // 32-255 quarter notes per minute
-    Articulation articulation = Articulation::normal;
-    PlayMode mode = PlayMode::foreground;
-};
 
 class TuneSink {
 public:
