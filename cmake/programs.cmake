@@ -13,7 +13,8 @@ target_include_directories(playkit_sdl PUBLIC ${CMAKE_SOURCE_DIR}/hosts)
 target_link_libraries(playkit_sdl PUBLIC playkit_toys playkit_host_common SDL2::SDL2)
 playkit_own_code(playkit_sdl)
 
-# The host's own Wayland client code (the shortcuts inhibitor it holds) and
+# The host's own Wayland client code (the shortcuts inhibitor and pointer
+# confinement it holds) and
 # its session-bus question, from Debian's libwayland-dev, wayland-protocols
 # and libdbus-1-dev.
 find_package(PkgConfig REQUIRED)
@@ -25,20 +26,19 @@ if(NOT WAYLAND_PROTOCOLS_DIR OR NOT WAYLAND_SCANNER)
   message(FATAL_ERROR "wayland-protocols and wayland-scanner (libwayland-dev) are needed")
 endif()
 set(PLAYKIT_PROTOCOL_DIR ${CMAKE_BINARY_DIR}/wayland-protocols)
-set(SHORTCUTS_XML ${WAYLAND_PROTOCOLS_DIR}/unstable/keyboard-shortcuts-inhibit/keyboard-shortcuts-inhibit-unstable-v1.xml)
-add_custom_command(
-  OUTPUT ${PLAYKIT_PROTOCOL_DIR}/keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h
-         ${PLAYKIT_PROTOCOL_DIR}/keyboard-shortcuts-inhibit-unstable-v1-protocol.c
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${PLAYKIT_PROTOCOL_DIR}
-  COMMAND ${WAYLAND_SCANNER} client-header ${SHORTCUTS_XML}
-          ${PLAYKIT_PROTOCOL_DIR}/keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h
-  COMMAND ${WAYLAND_SCANNER} private-code ${SHORTCUTS_XML}
-          ${PLAYKIT_PROTOCOL_DIR}/keyboard-shortcuts-inhibit-unstable-v1-protocol.c
-  DEPENDS ${SHORTCUTS_XML}
-  VERBATIM)
 enable_language(C)
-target_sources(playkit_sdl PRIVATE ${PLAYKIT_PROTOCOL_DIR}/keyboard-shortcuts-inhibit-unstable-v1-protocol.c
-                                   ${PLAYKIT_PROTOCOL_DIR}/keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h)
+foreach(PROTOCOL keyboard-shortcuts-inhibit pointer-constraints)
+  set(PROTOCOL_XML ${WAYLAND_PROTOCOLS_DIR}/unstable/${PROTOCOL}/${PROTOCOL}-unstable-v1.xml)
+  set(PROTOCOL_OUT ${PLAYKIT_PROTOCOL_DIR}/${PROTOCOL}-unstable-v1)
+  add_custom_command(
+    OUTPUT ${PROTOCOL_OUT}-client-protocol.h ${PROTOCOL_OUT}-protocol.c
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PLAYKIT_PROTOCOL_DIR}
+    COMMAND ${WAYLAND_SCANNER} client-header ${PROTOCOL_XML} ${PROTOCOL_OUT}-client-protocol.h
+    COMMAND ${WAYLAND_SCANNER} private-code ${PROTOCOL_XML} ${PROTOCOL_OUT}-protocol.c
+    DEPENDS ${PROTOCOL_XML}
+    VERBATIM)
+  target_sources(playkit_sdl PRIVATE ${PROTOCOL_OUT}-protocol.c ${PROTOCOL_OUT}-client-protocol.h)
+endforeach()
 target_include_directories(playkit_sdl PRIVATE ${PLAYKIT_PROTOCOL_DIR})
 target_link_libraries(playkit_sdl PRIVATE PkgConfig::WAYLAND_CLIENT PkgConfig::DBUS)
 

@@ -42,12 +42,12 @@ TEST(SdlWaylandHoldReport, OneLinePerMissingHoldAndNoneWhereAllIsHeld)
     EXPECT_TRUE(mentions(missing_hold_lines(WindowPath::xwayland, {}), "SDL_VIDEODRIVER unset"));
 }
 
-TEST(SdlWaylandHoldReport, ShortcutsWatchWarnsOnceWhenNotActiveWhileFocused)
+TEST(SdlWaylandHoldReport, HoldWatchWarnsOnceWhenNotActiveWhileFocused)
 {
-    const Ticks grace = ShortcutsWatch::GRACE;
+    const Ticks grace = HoldWatch::GRACE;
     const Ticks moment{TICKS_PER_SECOND / 100};
     {  // sway: active a moment after the focus comes, inactive while it is away
-        ShortcutsWatch watch;
+        HoldWatch watch;
         watch.set_focus(true, Ticks{0});
         watch.set_active(true, moment);
         watch.set_focus(false, grace);
@@ -58,14 +58,14 @@ TEST(SdlWaylandHoldReport, ShortcutsWatchWarnsOnceWhenNotActiveWhileFocused)
         EXPECT_FALSE(watch.due_warning(Ticks{10 * TICKS_PER_SECOND}));
     }
     {  // GNOME asks the parent first: still not active once the grace is over
-        ShortcutsWatch watch;
+        HoldWatch watch;
         watch.set_focus(true, Ticks{0});
         EXPECT_FALSE(watch.due_warning(grace - moment));
         EXPECT_TRUE(watch.due_warning(grace));
         EXPECT_FALSE(watch.due_warning(grace + grace));  // said once
     }
     {  // Super+Escape: made inactive while the toy keeps the focus
-        ShortcutsWatch watch;
+        HoldWatch watch;
         watch.set_focus(true, Ticks{0});
         watch.set_active(true, moment);
         watch.set_active(false, Ticks{5 * TICKS_PER_SECOND});
@@ -73,7 +73,7 @@ TEST(SdlWaylandHoldReport, ShortcutsWatchWarnsOnceWhenNotActiveWhileFocused)
         EXPECT_TRUE(watch.due_warning(Ticks{5 * TICKS_PER_SECOND} + grace));
     }
     {  // focus that keeps coming and going restarts the grace each time
-        ShortcutsWatch watch;
+        HoldWatch watch;
         for (int i = 0; i < 10; ++i) {
             watch.set_focus(true, Ticks{i * grace.count});
             watch.set_focus(false, Ticks{i * grace.count} + grace - moment);

@@ -27,9 +27,10 @@ BabyProofing::BabyProofing(SDL_Window* window) : m_window(window)
 {
     SDL_DisableScreenSaver();
     SDL_ShowCursor(SDL_DISABLE);
-    SDL_SetWindowMouseGrab(m_window, SDL_TRUE);
-    if (keyboard_grab_through_sdl())  // else the host holds the shortcuts itself
+    if (grabs_through_sdl()) {  // else the host holds the shortcuts and the pointer itself
+        SDL_SetWindowMouseGrab(m_window, SDL_TRUE);
         SDL_SetWindowKeyboardGrab(m_window, SDL_TRUE);
+    }
 }
 
 BabyProofing::~BabyProofing()
@@ -42,9 +43,9 @@ BabyProofing::~BabyProofing()
 
 void BabyProofing::focus_gained()
 {
-    SDL_SetWindowMouseGrab(m_window, SDL_TRUE);
-    if (!keyboard_grab_through_sdl())
+    if (!grabs_through_sdl())
         return;
+    SDL_SetWindowMouseGrab(m_window, SDL_TRUE);
     SDL_SetWindowKeyboardGrab(m_window, SDL_TRUE);
     if (!SDL_GetWindowKeyboardGrab(m_window) && !m_grab_reported) {
         m_grab_reported = true;

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "sdl/screensaver_service.hpp"
-#include "sdl/wayland_shortcuts.hpp"
+#include "sdl/wayland_holds.hpp"
 
 namespace playkit::sdl {
 
@@ -27,7 +27,7 @@ void say(const std::string& line)
 
 }  // namespace
 
-bool keyboard_grab_through_sdl()
+bool grabs_through_sdl()
 {
     return !driver_is("wayland");
 }
@@ -43,8 +43,8 @@ DesktopHolds::DesktopHolds(SDL_Window* window, std::string_view program, Ticks n
         if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
             return;
         path = WindowPath::wayland;
-        m_shortcuts = std::make_unique<WaylandShortcuts>(info.info.wl.display, info.info.wl.surface);
-        offers = m_shortcuts->offers();
+        m_wayland = std::make_unique<WaylandHolds>(info.info.wl.display, info.info.wl.surface);
+        offers = m_wayland->offers();
     } else if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); driver_is("x11") && wayland && *wayland) {
         // Not an X server of the toy's own: the Wayland desktop decides.
         if (const std::optional<DesktopOffers> desktop = wayland_desktop_offers()) {
@@ -57,8 +57,10 @@ DesktopHolds::DesktopHolds(SDL_Window* window, std::string_view program, Ticks n
     offers.screensaver_service = screensaver_service_present();
     for (const std::string& line : missing_hold_lines(path, offers))
         say(line);
-    if (!offers.shortcuts_inhibit)
-        m_shortcuts.reset();  // nothing to follow
+    if (m_wayland && m_wayland->has_pointer() && !offers.pointer_constraints) {
+        say(pointer_not_confined_line(false));
+        m_pointer_told = true;
+    }
     update(now);
 }
 
@@ -66,13 +68,26 @@ DesktopHolds::~DesktopHolds() = default;
 
 void DesktopHolds::update(Ticks now)
 {
-    if (!m_shortcuts)
+    if (!m_wayland)
         return;
-    m_shortcuts->dispatch();
-    m_watch.set_active(m_shortcuts->active(), now);
-    m_watch.set_focus((SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0, now);
-    if (m_watch.due_warning(now))
-        say(shortcuts_not_allowed_line(m_program));
+    m_wayland->dispatch();
+    const bool focused = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    const DesktopOffers& offers = m_wayland->offers();
+    if (offers.shortcuts_inhibit) {
+        m_shortcuts.set_active(m_wayland->shortcuts_active(), now);
+        m_shortcuts.set_focus(focused, now);
+        if (m_shortcuts.due_warning(now))
+            say(shortcuts_not_allowed_line(m_program));
+    }
+    if (offers.pointer_constraints && !m_pointer_told) {
+        // Without a pointer there is nothing to keep.
+        m_pointer.set_active(m_wayland->pointer_confined(), now);
+        m_pointer.set_focus(focused && m_wayland->has_pointer(), now);
+        if (m_pointer.due_warning(now)) {
+            say(pointer_not_confined_line(true));
+            m_pointer_told = true;
+        }
+    }
 }
 
 }  // namespace playkit::sdl

@@ -1,7 +1,7 @@
 // What the desktop lets the toy hold beyond the window itself, checked once
 // the first picture is up and followed while the toy runs: on a Wayland
-// desktop the shortcuts inhibitor (held here, see wayland_shortcuts.hpp) and
-// the screensaver; for an X11 window on a Wayland desktop whether that
+// desktop the shortcuts inhibitor and the pointer confinement (held here,
+// see wayland_holds.hpp) and the screensaver; for an X11 window on a Wayland desktop whether that
 // desktop lets X11 windows keep the keyboard at all. Every hold that is
 // missing gets one line on standard error; nothing is said where all is
 // held. Program thread only.
@@ -17,12 +17,12 @@
 
 namespace playkit::sdl {
 
-class WaylandShortcuts;
+class WaylandHolds;
 
-// False on a native Wayland window, whose shortcuts inhibitor DesktopHolds
-// holds: SDL's keyboard grab must not ask for a second one there (a desktop
-// ends a client that asks twice for the same window).
-bool keyboard_grab_through_sdl();
+// False on a native Wayland window, whose shortcuts inhibitor and pointer
+// confinement DesktopHolds holds: SDL's grabs must not ask for a second one
+// there (a desktop ends a client that asks twice for the same window).
+bool grabs_through_sdl();
 
 class DesktopHolds {
 public:
@@ -32,14 +32,17 @@ public:
     DesktopHolds& operator=(const DesktopHolds&) = delete;
 
     // After every pump of SDL's events: takes the desktop's answers and says
-    // so once if the shortcuts have stayed unheld while the toy has the focus.
+    // so once if the shortcuts or the pointer have stayed unheld while the
+    // toy has the focus.
     void update(Ticks now);
 
 private:
     SDL_Window* m_window;
     std::string m_program;
-    std::unique_ptr<WaylandShortcuts> m_shortcuts;  // native Wayland only
-    ShortcutsWatch m_watch;
+    std::unique_ptr<WaylandHolds> m_wayland;  // native Wayland only
+    HoldWatch m_shortcuts;
+    HoldWatch m_pointer;
+    bool m_pointer_told = false;
 };
 
 }  // namespace playkit::sdl

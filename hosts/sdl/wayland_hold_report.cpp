@@ -39,7 +39,17 @@ std::string shortcuts_not_allowed_line(std::string_view program)
            "shortcuts back to you)";
 }
 
-void ShortcutsWatch::update(Ticks now)
+std::string pointer_not_confined_line(bool offered)
+{
+    if (!offered)
+        return "the mouse pointer is not kept in the toy: this desktop does not let a program keep it, so a click on "
+               "another monitor or window can take the child out; use one monitor, or put the mouse away";
+    return "the mouse pointer is not kept in the toy: the desktop has not confined it, so a click on another monitor "
+           "or window can take the child out; on sway, add the line \"seat * pointer_constraint enable\" to its "
+           "configuration";
+}
+
+void HoldWatch::update(Ticks now)
 {
     if (m_focused && !m_active) {
         if (!m_unheld_since)
@@ -49,19 +59,19 @@ void ShortcutsWatch::update(Ticks now)
     }
 }
 
-void ShortcutsWatch::set_focus(bool focused, Ticks now)
+void HoldWatch::set_focus(bool focused, Ticks now)
 {
     m_focused = focused;
     update(now);
 }
 
-void ShortcutsWatch::set_active(bool active, Ticks now)
+void HoldWatch::set_active(bool active, Ticks now)
 {
     m_active = active;
     update(now);
 }
 
-bool ShortcutsWatch::due_warning(Ticks now)
+bool HoldWatch::due_warning(Ticks now)
 {
     if (m_warned || !m_unheld_since || now - *m_unheld_since < GRACE)
         return false;

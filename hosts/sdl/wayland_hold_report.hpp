@@ -1,6 +1,6 @@
 // What the desktop lets the toy hold, and the line a parent reads for each
-// hold it does not: the desktop's shortcuts (Alt+Tab, the logo key) and the
-// screensaver. Plain values and a small state machine, so that every desktop's
+// hold it does not: the desktop's shortcuts (Alt+Tab, the logo key), the
+// mouse pointer and the screensaver. Plain values and a small state machine, so that every desktop's
 // case is testable without one. Program thread only.
 #pragma once
 #include <optional>
@@ -26,6 +26,7 @@ struct DesktopOffers {
     bool idle_inhibit = false;       // zwp_idle_inhibit_manager_v1
     bool xwayland_grab = false;      // zwp_xwayland_keyboard_grab_manager_v1
     bool screensaver_service = false;  // org.freedesktop.ScreenSaver
+    bool pointer_constraints = false;  // zwp_pointer_constraints_v1
 };
 
 // The lines for the holds the desktop cannot give at all, known as soon as
@@ -39,12 +40,16 @@ std::vector<std::string> missing_hold_lines(WindowPath path, const DesktopOffers
 // Super+Escape gives the shortcuts back.
 std::string shortcuts_not_allowed_line(std::string_view program);
 
-// Follows a shortcuts inhibitor's active/inactive events against the
-// window's focus. A desktop makes the inhibitor active only while the window
-// has the keyboard focus, a moment after it gets it; an inhibitor still not
-// active GRACE after the focus came (or made inactive while the focus stays)
-// is not held. Says so once.
-class ShortcutsWatch {
+// The line for a pointer the desktop does not confine to the toy's window:
+// `offered` tells a desktop that cannot (false) from one that did not.
+std::string pointer_not_confined_line(bool offered);
+
+// Follows a hold's active/inactive answers (a shortcuts inhibitor's, a
+// pointer confinement's) against the window's focus. A desktop makes them
+// active only while the window has the keyboard focus, a moment after it gets
+// it; one still not active GRACE after the focus came (or made inactive while
+// the focus stays) is not held. Says so once.
+class HoldWatch {
 public:
     static constexpr Ticks GRACE{TICKS_PER_SECOND};
 

@@ -1,0 +1,200 @@
+// The registry listing, the shortcuts inhibitor and the pointer confinement;
+// see wayland_holds.hpp.
+#include "sdl/wayland_holds.hpp"
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
+#include "pointer-constraints-unstable-v1-client-protocol.h"
+
+namespace playkit::sdl {
+
+struct WaylandHolds::Objects {
+    wl_event_queue* queue = nullptr;
+    wl_display* wrapper = nullptr;  // SDL's display, with our queue
+    wl_registry* registry = nullptr;
+    wl_surface* surface = nullptr;
+    zwp_keyboard_shortcuts_inhibit_manager_v1* shortcuts_manager = nullptr;
+    zwp_pointer_constraints_v1* constraints = nullptr;
+    wl_seat* seat = nullptr;
+    wl_pointer* pointer = nullptr;
+    zwp_keyboard_shortcuts_inhibitor_v1* inhibitor = nullptr;
+    zwp_confined_pointer_v1* confinement = nullptr;
+    DesktopOffers* offers = nullptr;
+    bool* shortcuts_active = nullptr;
+    bool* pointer_confined = nullptr;
+    bool bind = false;  // bind what the holds need, not only list the offers
+};
+
+namespace {
+
+using Objects = WaylandHolds::Objects;
+
+void on_confined(void* data, zwp_confined_pointer_v1*)
+{
+    *static_cast<Objects*>(data)->pointer_confined = true;
+}
+
+void on_unconfined(void* data, zwp_confined_pointer_v1*)
+{
+    *static_cast<Objects*>(data)->pointer_confined = false;
+}
+
+const zwp_confined_pointer_v1_listener CONFINEMENT_LISTENER{on_confined, on_unconfined};
+
+// The pointer comes and goes with the seat's mice; so does its confinement.
+void on_capabilities(void* data, wl_seat* seat, std::uint32_t capabilities)
+{
+    auto* o = static_cast<Objects*>(data);
+    const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+    if (pointer && !o->pointer) {
+        o->pointer = wl_seat_get_pointer(seat);
+        if (o->constraints && o->surface) {
+            o->confinement = zwp_pointer_constraints_v1_confine_pointer(
+                o->constraints, o->surface, o->pointer, nullptr, ZWP_POINTER_CONSTRAINTS_V1_LIFETIME_PERSISTENT);
+            zwp_confined_pointer_v1_add_listener(o->confinement, &CONFINEMENT_LISTENER, o);
+        }
+    } else if (!pointer && o->pointer) {
+        if (o->confinement)
+            zwp_confined_pointer_v1_destroy(o->confinement);
+        o->confinement = nullptr;
+        *o->pointer_confined = false;
+        wl_pointer_destroy(o->pointer);
+        o->pointer = nullptr;
+    }
+}
+
+void on_seat_name(void*, wl_seat*, const char*) {}
+
+const wl_seat_listener SEAT_LISTENER{on_capabilities, on_seat_name};
+
+template <typename Proxy>
+Proxy* bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface, std::uint32_t version)
+{
+    return static_cast<Proxy*>(wl_registry_bind(registry, name, &interface, version));
+}
+
+void on_global(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version)
+{
+    auto* o = static_cast<Objects*>(data);
+    DesktopOffers& offers = *o->offers;
+    if (std::strcmp(interface, zwp_keyboard_shortcuts_inhibit_manager_v1_interface.name) == 0) {
+        offers.shortcuts_inhibit = true;
+        if (o->bind && !o->shortcuts_manager)
+            o->shortcuts_manager = bind<zwp_keyboard_shortcuts_inhibit_manager_v1>(
+                registry, name, zwp_keyboard_shortcuts_inhibit_manager_v1_interface, 1);
+    } else if (std::strcmp(interface, zwp_pointer_constraints_v1_interface.name) == 0) {
+        offers.pointer_constraints = true;
+        if (o->bind && !o->constraints)
+            o->constraints = bind<zwp_pointer_constraints_v1>(registry, name, zwp_pointer_constraints_v1_interface, 1);
+    } else if (std::strcmp(interface, "zwp_idle_inhibit_manager_v1") == 0) {
+        offers.idle_inhibit = true;
+    } else if (std::strcmp(interface, "zwp_xwayland_keyboard_grab_manager_v1") == 0 ||
+               std::strcmp(interface, "gtk_shell1") == 0) {
+        // GNOME's compositor lists its Xwayland grab to Xwayland alone, and
+        // lets an X11 window grab the keyboard once the window asks for it
+        // (_XWAYLAND_MAY_GRAB_KEYBOARD); its own shell protocol names it.
+        offers.xwayland_grab = true;
+    } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
+        // SDL takes its keys and pointer from the first seat; so do the holds.
+        if (o->bind && !o->seat) {
+            o->seat = bind<wl_seat>(registry, name, wl_seat_interface, std::min<std::uint32_t>(version, 5));
+            wl_seat_add_listener(o->seat, &SEAT_LISTENER, o);
+        }
+    }
+}
+
+void on_global_remove(void*, wl_registry*, std::uint32_t) {}
+
+const wl_registry_listener REGISTRY_LISTENER{on_global, on_global_remove};
+
+void on_active(void* data, zwp_keyboard_shortcuts_inhibitor_v1*)
+{
+    *static_cast<Objects*>(data)->shortcuts_active = true;
+}
+
+void on_inactive(void* data, zwp_keyboard_shortcuts_inhibitor_v1*)
+{
+    *static_cast<Objects*>(data)->shortcuts_active = false;
+}
+
+const zwp_keyboard_shortcuts_inhibitor_v1_listener INHIBITOR_LISTENER{on_active, on_inactive};
+
+}  // namespace
+
+WaylandHolds::WaylandHolds(wl_display* display, wl_surface* surface)
+    : m_display(display), m_objects(std::make_unique<Objects>())
+{
+    Objects& o = *m_objects;
+    o.offers = &m_offers;
+    o.shortcuts_active = &m_shortcuts_active;
+    o.pointer_confined = &m_pointer_confined;
+    o.surface = surface;
+    o.bind = true;
+    // Our own queue: SDL dispatches its default one, and never sees ours.
+    o.queue = wl_display_create_queue(display);
+    o.wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(o.wrapper), o.queue);
+    o.registry = wl_display_get_registry(o.wrapper);
+    wl_registry_add_listener(o.registry, &REGISTRY_LISTENER, &o);
+    wl_display_roundtrip_queue(display, o.queue);  // the globals
+    if (o.shortcuts_manager && o.seat && surface) {
+        o.inhibitor = zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(o.shortcuts_manager, surface, o.seat);
+        zwp_keyboard_shortcuts_inhibitor_v1_add_listener(o.inhibitor, &INHIBITOR_LISTENER, &o);
+    }
+    wl_display_roundtrip_queue(display, o.queue);  // the seat's pointer, and the first answers
+}
+
+WaylandHolds::~WaylandHolds()
+{
+    Objects& o = *m_objects;
+    if (o.inhibitor)
+        zwp_keyboard_shortcuts_inhibitor_v1_destroy(o.inhibitor);
+    if (o.confinement)
+        zwp_confined_pointer_v1_destroy(o.confinement);
+    if (o.pointer)
+        wl_pointer_destroy(o.pointer);
+    if (o.shortcuts_manager)
+        zwp_keyboard_shortcuts_inhibit_manager_v1_destroy(o.shortcuts_manager);
+    if (o.constraints)
+        zwp_pointer_constraints_v1_destroy(o.constraints);
+    if (o.seat)
+        wl_seat_destroy(o.seat);
+    wl_registry_destroy(o.registry);
+    wl_proxy_wrapper_destroy(o.wrapper);
+    wl_display_flush(m_display);
+    wl_event_queue_destroy(o.queue);
+}
+
+void WaylandHolds::dispatch()
+{
+    wl_display_dispatch_queue_pending(m_display, m_objects->queue);
+}
+
+bool WaylandHolds::has_pointer() const
+{
+    return m_objects->pointer != nullptr;
+}
+
+std::optional<DesktopOffers> wayland_desktop_offers()
+{
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display)
+        return std::nullopt;
+    DesktopOffers offers;
+    Objects objects;
+    objects.offers = &offers;
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &REGISTRY_LISTENER, &objects);
+    const bool answered = wl_display_roundtrip(display) >= 0;
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    if (!answered)
+        return std::nullopt;
+    return offers;
+}
+
+}  // namespace playkit::sdl

@@ -1,0 +1,52 @@
+// The toy's own objects on a Wayland desktop's connection: what the desktop
+// offers, and on a native window the keyboard-shortcuts inhibitor and the
+// pointer confinement, held by the host rather than by SDL so that the
+// desktop's answers (active/inactive, confined/unconfined) reach it. Both are
+// made once and kept for the whole run: the desktop makes them active
+// whenever the window has the keyboard focus, so a key pressed as the focus
+// comes back is already held. Program thread only; their events are read when
+// SDL reads the display's.
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "sdl/wayland_hold_report.hpp"
+
+struct wl_display;
+struct wl_surface;
+
+namespace playkit::sdl {
+
+class WaylandHolds {
+public:
+    // Lists the desktop's offers on `display` (SDL's connection) and asks
+    // for what it offers of the two holds on `surface`.
+    WaylandHolds(wl_display* display, wl_surface* surface);
+    ~WaylandHolds();
+    WaylandHolds(const WaylandHolds&) = delete;
+    WaylandHolds& operator=(const WaylandHolds&) = delete;
+
+    const DesktopOffers& offers() const { return m_offers; }
+    // Takes the desktop's answers read since the last call.
+    void dispatch();
+    bool shortcuts_active() const { return m_shortcuts_active; }
+    // Whether the seat has a pointer at all, and whether it is confined.
+    bool has_pointer() const;
+    bool pointer_confined() const { return m_pointer_confined; }
+
+    struct Objects;  // the protocol objects, and what their listeners write
+
+private:
+    wl_display* m_display;
+    std::unique_ptr<Objects> m_objects;
+    DesktopOffers m_offers;
+    bool m_shortcuts_active = false;
+    bool m_pointer_confined = false;
+};
+
+// What the Wayland desktop named by WAYLAND_DISPLAY offers, through a short
+// connection of the toy's own (for an X11 window on that desktop); nothing
+// when no Wayland desktop answers.
+std::optional<DesktopOffers> wayland_desktop_offers();
+
+}  // namespace playkit::sdl
