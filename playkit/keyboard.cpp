@@ -1,4 +1,5 @@
-// poll_key: one poll of the keyboard buffer, through the host.
+// poll_key: one poll of the keyboard buffer, through the host; and where
+// taps are aimed from.
 #include "playkit/playkit.hpp"
 #include "playkit/program.hpp"
 
@@ -10,6 +11,11 @@ KeyText poll_key(Program& program)
     if (program.keyboard.empty())
         return KeyText{};
     return KeyText(program.keyboard.pop());
+}
+
+void aim_taps_from(Program& program, int x, int y)
+{
+    program.keyboard.aim_taps_from(Pixel{x, y});
 }
 
 }  // namespace playkit

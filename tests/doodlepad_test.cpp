@@ -186,6 +186,34 @@ TEST(DoodlePad, ThePenStopsAtTheEdgesAndSlidesAlongThem)
     });
 }
 
+// Taps are aimed from the pen wherever it has gone, Escape and the edges included.
+TEST(DoodlePad, AimsTapsFromThePenAtEveryPoll)
+{
+    struct Case {
+        const Pad& pad;
+        const char* keys;
+        Pixel pen;
+    };
+    const Case cases[] = {{DRAW, "space stop", {320, 200}},
+                          {DRAW, "right right down esc stop", {334, 207}},
+                          {SCRIBBO, "0 pgdn pgdn pgdn pgdn pgdn pgdn stop", {434, 198}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pad.name) + ": " + c.keys);
+        HeadlessHost host(script(c.keys));
+        std::optional<Pixel> last_aim;
+        bool aimed_every_poll = true;
+        host.on_poll = [&](const Screen&, const KeyboardBuffer& keys) {
+            last_aim = keys.tap_origin();
+            aimed_every_poll = aimed_every_poll && last_aim.has_value();
+        };
+        EXPECT_TRUE(run_toy(host, c.pad.main).stopped);
+        EXPECT_TRUE(aimed_every_poll);
+        ASSERT_TRUE(last_aim);
+        EXPECT_EQ(last_aim->x, c.pen.x);
+        EXPECT_EQ(last_aim->y, c.pen.y);
+    }
+}
+
 TEST(DoodlePad, QOrLowerQEndsWithStatusZeroInTheStartMode)
 {
     struct Case {

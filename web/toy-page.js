@@ -2,7 +2,13 @@
 // to start", which the browser's audio policy needs anyway) enters full
 // screen, takes the Keyboard Lock where the browser offers it, starts the
 // audio and runs the toy. When the toy ends it leaves full screen, releases the
-// lock and offers to start again.
+// lock and offers to start again, to a click or a tap only: the child's next
+// key must not bring the toy back.
+//
+// A touch or a click on the running toy is a key press too (the host turns it
+// into the key the toy expects), so the toys can be played on a touch screen.
+// There the grown-up's exit key is out of reach, so the page offers its own
+// exit: the corner button, held for a few seconds.
 //
 // The page is the web host's JavaScript side: it draws the frames the host
 // hands it on the canvas, sends every key to the host (with the default action
@@ -18,6 +24,7 @@ const stage = document.getElementById('stage');
 const canvas = document.getElementById('screen');
 const startButton = document.getElementById('start');
 const restartButton = document.getElementById('restart');
+const exitButton = document.getElementById('grown-up-exit');
 const drawing = canvas.getContext('2d', { alpha: false });
 const toyName = stage.dataset.toy;
 
@@ -80,6 +87,90 @@ window.addEventListener('keydown', onKeyDown, { capture: true });
 window.addEventListener('keyup', preventWhileRunning, { capture: true });
 window.addEventListener('keypress', preventWhileRunning, { capture: true });
 window.addEventListener('contextmenu', preventWhileRunning, { capture: true });
+
+// After the end only a click or a tap on "Start again" restarts: Space never
+// presses it, and Enter only once a Tab has moved there (the page never moves
+// the focus to it).
+function keepSpaceOffRestart(event) {
+  if (event.target === restartButton && (event.key === ' ' || event.code === 'Space')) event.preventDefault();
+}
+restartButton.addEventListener('keydown', keepSpaceOffRestart);
+restartButton.addEventListener('keyup', keepSpaceOffRestart);
+
+// --- touches and clicks -------------------------------------------------------------
+
+// A touch screen without a mouse gets the corner exit from the start; any
+// other device once it is touched.
+if (!window.matchMedia('(any-pointer: fine)').matches) stage.classList.add('touch');
+
+// Where a pointer event falls in the pixels of the picture, off it included.
+function picturePoint(event) {
+  const box = canvas.getBoundingClientRect();
+  const limit = (value) => Math.max(-100000, Math.min(100000, Math.floor(value)));
+  return {
+    x: limit(((event.clientX - box.left) / box.width) * canvas.width),
+    y: limit(((event.clientY - box.top) / box.height) * canvas.height),
+  };
+}
+
+// One key per touch start or button press, anywhere on the stage but the
+// exit button; fingers that land together reach the toy in one poll.
+function onPointerDown(event) {
+  if (stage.dataset.state !== 'running') return;
+  if (event.pointerType === 'touch') stage.classList.add('touch');
+  if (exitButton.contains(event.target)) return;
+  event.preventDefault();
+  const { x, y } = picturePoint(event);
+  if (host) module._playkit_web_tap(host, x, y);
+}
+
+stage.addEventListener('pointerdown', onPointerDown);
+// No scrolling, zooming, text selection or mouse events made up from touches.
+for (const type of ['touchstart', 'touchmove', 'touchend', 'dblclick'])
+  stage.addEventListener(type, preventWhileRunning, { passive: false });
+
+// --- the grown-up's exit on a touch screen ------------------------------------------
+
+const EXIT_HOLD_MS = 3000;
+let exitHold = null;  // {pointer, started, timer} while the button is held
+
+function showExitCountdown(heldMs) {
+  const left = Math.max(0, EXIT_HOLD_MS - heldMs);
+  exitButton.style.setProperty('--held', String(Math.min(1, heldMs / EXIT_HOLD_MS)));
+  exitButton.dataset.secondsLeft = String(Math.ceil(left / 1000));
+  exitButton.querySelector('.count').textContent = exitHold ? String(Math.ceil(left / 1000)) : '';
+}
+
+function releaseExit() {
+  if (!exitHold) return;
+  clearInterval(exitHold.timer);
+  exitHold = null;
+  exitButton.classList.remove('held');
+  showExitCountdown(0);
+}
+
+exitButton.addEventListener('pointerdown', (event) => {
+  event.preventDefault();
+  event.stopPropagation();
+  if (stage.dataset.state !== 'running' || exitHold) return;
+  exitButton.setPointerCapture?.(event.pointerId);
+  exitHold = { pointer: event.pointerId, started: performance.now(), timer: 0 };
+  exitButton.classList.add('held');
+  exitHold.timer = setInterval(() => {
+    const held = performance.now() - exitHold.started;
+    showExitCountdown(held);
+    if (held >= EXIT_HOLD_MS) {
+      releaseExit();
+      if (host) module._playkit_web_end(host);
+    }
+  }, 50);
+  showExitCountdown(0);
+});
+for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
+  exitButton.addEventListener(type, (event) => {
+    if (exitHold && event.pointerId === exitHold.pointer) releaseExit();
+  });
+}
 
 // --- sound --------------------------------------------------------------------
 
@@ -157,6 +248,7 @@ async function run() {
     status = 1;
   }
   host = 0;
+  releaseExit();
   await leaveFullScreen();
   if (status < 0) {
     fail(`The toy "${toyName}" is not ready yet.`);
@@ -164,7 +256,7 @@ async function run() {
   }
   stage.dataset.exitStatus = String(status);
   setState('ended');
-  restartButton.focus();
+  document.activeElement?.blur();
 }
 
 startButton.addEventListener('click', run);

@@ -50,6 +50,18 @@ EMSCRIPTEN_KEEPALIVE void playkit_web_key(WebHost* host, int character, int scan
                                      : Key::extended(std::uint8_t(scan_code)));
 }
 
+// A touch or click at (x, y) in the pixels of the picture shown last.
+EMSCRIPTEN_KEEPALIVE void playkit_web_tap(WebHost* host, int x, int y)
+{
+    host->tap_arrived(x, y);
+}
+
+// Ends the toy with status 0: the page's grown-up exit on a touch screen.
+EMSCRIPTEN_KEEPALIVE void playkit_web_end(WebHost* host)
+{
+    host->request_end();
+}
+
 // The next `frames` samples of sound, as floats in [-1, 1] in the module's memory.
 EMSCRIPTEN_KEEPALIVE const float* playkit_web_audio(WebHost* host, int frames)
 {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "common/tap_keys.hpp"
+#include "playkit/errors.hpp"
 #include "web/web_page.hpp"
 
 namespace playkit::web {
@@ -60,6 +62,8 @@ void WebHost::present(const Screen& screen)
         m_rgba[i * 4 + 2] = image.rgb[i * 3 + 2];
         m_rgba[i * 4 + 3] = 255;
     }
+    m_shown_width = image.width;
+    m_shown_height = image.height;
     page_show_frame(m_rgba.data(), image.width, image.height);
 }
 
@@ -69,6 +73,10 @@ void WebHost::yield_to_browser(const Screen& screen, KeyboardBuffer& keys, int m
     m_keys = &keys;
     page_sleep(milliseconds);
     m_keys = nullptr;
+    if (m_end_requested) {
+        stop_sound();
+        throw ProgramEnded{0};
+    }
     m_last_yield = now();
     keep_player_clock_without_audio();
 }
@@ -106,6 +114,12 @@ void WebHost::key_arrived(Key key)
     m_pacer.key_arrived(now());
     if (m_keys)
         m_keys->push(key);
+}
+
+void WebHost::tap_arrived(int x, int y)
+{
+    if (m_keys)
+        m_keys->push(key_for_tap(m_keys->tap_origin(), Pixel{x, y}, m_shown_width, m_shown_height));
 }
 
 // --- the player's clock -----------------------------------------------------

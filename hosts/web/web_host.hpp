@@ -52,6 +52,12 @@ public:
     // The page's side, called only while the toy is suspended in a yield.
     // A key from the page goes into the program's buffer (dropped when full).
     void key_arrived(Key key);
+    // A touch or click at (x, y) on the picture shown last, in its pixels:
+    // one key, the one the program aims taps at (hosts/common/tap_keys.hpp).
+    void tap_arrived(int x, int y);
+    // The page's own grown-up exit: the toy ends with status 0 as soon as it
+    // is back from the yield, as when a desktop closes a window.
+    void request_end() { m_end_requested = true; }
     // Renders `frames` samples (at most MAX_PULL_FRAMES) as floats in [-1, 1],
     // stepping the player at every period boundary they cross.
     const float* pull_audio(int frames);
@@ -84,6 +90,9 @@ private:
     std::uint64_t m_shown_generation = 0;
     std::optional<ScreenMode> m_shown_mode;
     std::vector<std::uint8_t> m_rgba;
+    int m_shown_width = 0;
+    int m_shown_height = 0;
+    bool m_end_requested = false;
     std::uint8_t m_print_screen_status = 0;
 };
 

@@ -180,6 +180,8 @@ void run_doodle_pad(Program& program, const PadValues& values)
 
     KeyText key_text;  // empty: anything but "Q" or "q" lets the first pass run
     while (!is_quit_key(key_text)) {
+        // On a touch screen a tap moves the pen towards it.
+        aim_taps_from(program, pad.x, pad.y);
         key_text = poll_key(program);
         apply_key(program, pad, key_text, values.pen_range);
     }

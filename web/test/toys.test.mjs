@@ -6,108 +6,19 @@
 // Needs the web bundle (scripts/build-web.sh) and the native toyrun
 // (scripts/test.sh); PLAYKIT_WEB_SITE and TOYRUN point elsewhere if wanted.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { accessSync, constants } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
 import { serve } from '../serve.mjs';
 import { fixedClockContext, launchChromium } from './browser.mjs';
-import { readRgbPng } from './png.mjs';
+import {
+  firstNotePitch, headlessFrame, pixel, removeScratch, SITE, speakerPitch, startRecording, TOYRUN, TOYS, WAIT_MS,
+  waitFor, waitForCanvas, waitForState,
+} from './pages.mjs';
 
-const REPOSITORY = resolve(fileURLToPath(new URL('../..', import.meta.url)));
-const SITE = process.env.PLAYKIT_WEB_SITE ?? join(REPOSITORY, 'build-web', 'site');
-const TOYRUN = process.env.TOYRUN ?? join(REPOSITORY, 'build', 'toyrun');
-// The toys, as the web build lists them from toys/toys.txt.
-const TOYS = JSON.parse(readFileSync(join(SITE, 'toys.json'), 'utf8'));
-const WAIT_MS = 20000;
 const YELLOW = [0xff, 0xff, 0x55];
 const WHITE = [0xff, 0xff, 0xff];
-
-// --- the headless host's pictures --------------------------------------------
-
-const scratch = mkdtempSync(join(tmpdir(), 'playkit-web-test-'));
-let pictureCount = 0;
-
-// The last frame the headless host shows for `keys` (a key script), stopped
-// where the next key would arrive.
-function headlessFrame(toy, keys) {
-  const png = join(scratch, `frame-${++pictureCount}.png`);
-  try {
-    execFileSync(TOYRUN, [toy, '--keys', `${keys} stop`, '--png', png], { stdio: 'pipe' });
-  } catch (error) {
-    if (error.status !== 3) throw error;  // 3: stopped by the script, as meant
-  }
-  return readRgbPng(png);
-}
-
-function pixel(image, x, y) {
-  const at = (y * image.width + x) * 3;
-  return [image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]];
-}
-
-function differingPixels(a, b) {
-  if (a.width !== b.width || a.height !== b.height) return Infinity;
-  let count = 0;
-  for (let i = 0; i < a.rgb.length; i += 3)
-    if (a.rgb[i] !== b.rgb[i] || a.rgb[i + 1] !== b.rgb[i + 1] || a.rgb[i + 2] !== b.rgb[i + 2]) ++count;
-  return count;
-}
-
-// --- the page -------------------------------------------------------------------
-
-async function canvasImage(page) {
-  const { width, height, rgb } = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let i = 0; i < rgba.length; i += 4) text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
-    return { width: canvas.width, height: canvas.height, rgb: btoa(text) };
-  });
-  return { width, height, rgb: new Uint8Array(Buffer.from(rgb, 'base64')) };
-}
-
-// Waits until `check` gives a true value; fails with `describe()` after WAIT_MS.
-async function waitFor(check, describe) {
-  const deadline = Date.now() + WAIT_MS;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) assert.fail(`gave up waiting: ${await describe()}`);
-    await new Promise((done) => setTimeout(done, 50));
-  }
-}
-
-async function waitForCanvas(page, expected, what) {
-  let differing = 0;
-  await waitFor(async () => (differing = differingPixels(await canvasImage(page), expected)) === 0,
-                async () => `canvas to show ${what}: ${differing} pixels differ`);
-}
-
-async function waitForState(page, state) {
-  await page.waitForSelector(`#stage[data-state="${state}"]`, { timeout: WAIT_MS });
-}
-
-// The pitch of a stretch of samples, from the mean spacing of its rising
-// zero crossings (each placed between two samples by linear interpolation).
-// A crossing counts only after the wave has been well below zero, so that the
-// faint ripple of the band-limited edges around silence is not taken for cycles.
-function pitch(samples, sampleRate) {
-  const LOW = -0.05;
-  const crossings = [];
-  let armed = false;
-  for (let i = 1; i < samples.length; ++i) {
-    if (samples[i] < LOW) armed = true;
-    if (armed && samples[i - 1] < 0 && samples[i] >= 0) {
-      crossings.push(i - 1 + samples[i - 1] / (samples[i - 1] - samples[i]));
-      armed = false;
-    }
-  }
-  assert.ok(crossings.length > 20, `too few cycles to measure (${crossings.length})`);
-  return ((crossings.length - 1) * sampleRate) / (crossings.at(-1) - crossings[0]);
-}
 
 // --- the tests --------------------------------------------------------------------
 
@@ -125,7 +36,7 @@ describe('the web toys in chromium', { timeout: 120000 }, () => {
   after(async () => {
     await browser?.close();
     server?.close();
-    rmSync(scratch, { recursive: true, force: true });
+    removeScratch();
   });
 
   async function startToy(toy) {
@@ -221,31 +132,14 @@ describe('the web toys in chromium', { timeout: 120000 }, () => {
     assert.equal(await page.evaluate(() => window.playkitPage.audio.context.state), 'running');
 
     // Record what the toy's audio node puts out, from before the first note.
-    await page.evaluate(() => {
-      const { context, node } = window.playkitPage.audio;
-      const recorder = context.createScriptProcessor(2048, 1, 1);
-      const recorded = [];
-      recorder.onaudioprocess = (event) => recorded.push(...event.inputBuffer.getChannelData(0));
-      node.connect(recorder);
-      recorder.connect(context.destination);
-      window.recorded = recorded;
-    });
+    await startRecording(page);
     await page.keyboard.press('a');
     await waitForCanvas(page, headlessFrame('popnote', 'a'), 'the cleared picture after the title');
     await page.keyboard.press('b');
-    const noteLength = 9600;  // 0.2 s of the 0.25 s note
-    const note = await waitFor(
-      () => page.evaluate((length) => {
-        const onset = window.recorded.findIndex((sample) => sample !== 0);
-        return onset >= 0 && window.recorded.length >= onset + length
-          ? window.recorded.slice(onset, onset + length) : null;
-      }, noteLength),
-      () => 'the first note to be pulled');
-    const sampleRate = await page.evaluate(() => window.playkitPage.audio.context.sampleRate);
-    const hz = pitch(note, sampleRate);
+    const { hz, sampleRate } = await firstNotePitch(page);
     console.log(`first popnote note: ${hz.toFixed(3)} Hz at ${sampleRate} samples per second`);
     // 740 Hz as the speaker sounds it: 1193180 Hz divided by 1612.
-    const speakerHz = 1193180 / Math.floor(1193180 / 740);
+    const speakerHz = speakerPitch(740);
     assert.ok(Math.abs(hz - speakerHz) < 0.05, `first note at ${hz} Hz, not ${speakerHz} Hz`);
 
     await page.keyboard.press('Shift+Tab');

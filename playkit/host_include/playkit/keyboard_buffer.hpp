@@ -1,9 +1,13 @@
 // The keyboard buffer: keys the host has received and the program has not
 // yet taken. Like the PC's, it holds 15 keys; further keys are dropped.
+// It also holds where the program aims taps from, for hosts that turn taps
+// on the picture into keys (hosts/common/tap_keys.hpp).
 #pragma once
 #include <array>
 #include <cstddef>
+#include <optional>
 
+#include "playkit/framebuffer.hpp"
 #include "playkit/keys.hpp"
 
 namespace playkit {
@@ -33,10 +37,16 @@ public:
     }
     void clear() { m_count = 0; }
 
+    // A program that moves a point with the direction keys names it here, so
+    // that a tap becomes the direction key towards the tap; none by default.
+    void aim_taps_from(Pixel origin) { m_tap_origin = origin; }
+    std::optional<Pixel> tap_origin() const { return m_tap_origin; }
+
 private:
     std::array<Key, CAPACITY> m_keys{};
     std::size_t m_first = 0;
     std::size_t m_count = 0;
+    std::optional<Pixel> m_tap_origin;
 };
 
 }  // namespace playkit

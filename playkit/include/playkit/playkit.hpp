@@ -61,6 +61,8 @@ void play_tone(Program& program, int hz, float ticks);  // ticks of 1/18.2 s
 
 // ---- Keyboard, random numbers, clock, end -------------------------------------
 KeyText poll_key(Program& program);
+// Taps on the picture become the direction keys towards them from (x, y).
+void aim_taps_from(Program& program, int x, int y);
 float next_random(Program& program);
 float next_random(Program& program, float x);
 std::string clock_time_text(Program& program);  // "hh:mm:ss"
