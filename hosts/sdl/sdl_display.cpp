@@ -92,8 +92,11 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string_view title, std::string
     SDL_DisplayMode mode{};
     SDL_Rect bounds{0, 0, 640, 480};
     int refresh_rate = 60;
-    if (SDL_GetDisplayBounds(display, &bounds) != 0)
-        bounds = SDL_Rect{SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display), 640, 480};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+        // SDL's position macro is unsigned; a window position is an int.
+        const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        bounds = SDL_Rect{centred, centred, 640, 480};
+    }
     if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
         refresh_rate = mode.refresh_rate;
     // A borderless window over the whole display, made full-screen by
