@@ -13,7 +13,7 @@
 #include <variant>
 
 #include "playkit/notation_text.hpp"
-#include "playkit/service_state.hpp"
+#include "playkit/service_arguments.hpp"
 
 namespace playkit {
 
@@ -38,12 +38,6 @@ constexpr int MAX_SCALE = 255;
 int signed_low_16(long long value)
 {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
-}
-
-// The pixel aspect k that the turn divides and multiplies by.
-float pixel_aspect(const Screen& screen)
-{
-    return screen.mode == ScreenMode::two_colour ? 107.0f / 256 : 213.0f / 256;
 }
 
 // A place the pen can go: a pixel and the fractions of both axes.
@@ -231,7 +225,8 @@ private:
     void set_turn(int degrees)
     {
         const double theta = double(degrees) * double(RADIANS_PER_DEGREE);
-        const double k = pixel_aspect(m_program.screen);
+        // The pixel aspect k that the turn divides and multiplies by.
+        const double k = m_program.screen.pixel_aspect();
         m_program.draw.pen.turn = Turn{float(std::cos(theta)), float(-std::sin(theta) * k), float(std::sin(theta) / k)};
     }
 

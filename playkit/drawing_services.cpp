@@ -3,7 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "playkit/service_state.hpp"
+#include "playkit/rounding.hpp"
+#include "playkit/service_arguments.hpp"
 
 namespace playkit {
 
@@ -17,16 +18,9 @@ int bits_per_pixel(const Screen& screen)
     return screen.mode == ScreenMode::four_colour ? 2 : 1;
 }
 
-// The default aspect is the shape of one pixel: 213/256 in the 200-line
-// four-colour mode and the 400-line mode, 107/256 in the 640x200 mode.
-float default_aspect(const Screen& screen)
+int round_to_int(double value)
 {
-    return screen.mode == ScreenMode::two_colour ? 107.0f / 256 : 213.0f / 256;
-}
-
-int round_half_even(double value)
-{
-    return static_cast<int>(std::nearbyint(value));
+    return static_cast<int>(round_half_even(value));
 }
 
 }  // namespace
@@ -65,21 +59,22 @@ void draw_circle(Program& program, Point centre, float radius, std::optional<int
     for (const std::optional<float>& angle : {start, end})
         if (angle && !(std::fabs(*angle) <= FULL_TURN))
             raise(Error::illegal_function_call, location);
-    const float shape = aspect.value_or(default_aspect(program.screen));
+    // By default, the shape of one pixel.
+    const float shape = aspect.value_or(program.screen.pixel_aspect());
     if (!(shape >= 0) || !std::isfinite(shape))
         raise(Error::illegal_function_call, location);
 
     const Pixel middle = evaluate_point(program, centre, location);
-    const int r = round_half_even(radius);
+    const int r = round_to_int(radius);
     int radius_x = r;
     int radius_y = r;
     // The aspect is applied in 1/256 steps: the other radius is r·A/256.
     if (shape <= 1) {
-        const int factor = round_half_even(256.0 * shape);
-        radius_y = round_half_even(double(r) * factor / 256);
+        const int factor = round_to_int(256.0 * shape);
+        radius_y = round_to_int(double(r) * factor / 256);
     } else {
-        const int factor = round_half_even(256.0 / shape);
-        radius_x = round_half_even(double(r) * factor / 256);
+        const int factor = round_to_int(256.0 / shape);
+        radius_x = round_to_int(double(r) * factor / 256);
     }
     program.draw.current_colour = drawn;
     Framebuffer& pixels = program.screen.pixels;

@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "playkit/raster.hpp"
+#include "playkit/rounding.hpp"
 
 namespace playkit {
 
@@ -88,8 +89,8 @@ struct ArcRange {
 
 void radius_line(Framebuffer& fb, Pixel centre, int radius_x, int radius_y, double angle, std::uint8_t colour)
 {
-    const double x = std::nearbyint(radius_x * std::cos(angle));
-    const double y = std::nearbyint(radius_y * std::sin(angle));
+    const double x = round_half_even(radius_x * std::cos(angle));
+    const double y = round_half_even(radius_y * std::sin(angle));
     raster_line(fb, centre, {centre.x + int(x), centre.y - int(y)}, colour);
 }
 

@@ -1,5 +1,5 @@
 // Screen modes, colours and the key legend.
-#include "playkit/service_state.hpp"
+#include "playkit/service_arguments.hpp"
 #include "playkit/text_grid.hpp"
 
 namespace playkit {

@@ -5,6 +5,7 @@
 
 #include "playkit/playkit.hpp"
 #include "playkit/program.hpp"
+#include "playkit/rounding.hpp"
 #include "playkit/tune_reader.hpp"
 
 namespace playkit {
@@ -82,7 +83,7 @@ void play_tone(Program& program, int hz, float ticks)
     }
     // Ticks of the time-of-day clock (18.2 a second) become units of 1.5
     // periods, 22 to a tick.
-    const double units = std::min(65535.0, std::nearbyint(22.0 * double(ticks)));
+    const double units = std::min(65535.0, round_half_even(22.0 * double(ticks)));
     if (units == 0)
         return;
     const long long length = std::min(65535LL, (long long)units + (long long)units / 2);

@@ -1,5 +1,5 @@
 // The text cursor and printing: row starts, wrapping and scrolling.
-#include "playkit/service_state.hpp"
+#include "playkit/service_arguments.hpp"
 #include "playkit/text_grid.hpp"
 
 namespace playkit {

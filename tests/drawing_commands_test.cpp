@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "playkit/drawing_commands.hpp"
-#include "playkit/service_state.hpp"
+#include "playkit/service_arguments.hpp"
 #include "test_support.hpp"
 
 namespace playkit::testing {

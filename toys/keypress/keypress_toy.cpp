@@ -52,7 +52,7 @@ KeyText wait_for_key(Program& program)
         ++idle_polls;
     } while (key.empty() && idle_polls < IDLE_LIMIT);
     if (key.empty()) {
-        const double code = std::nearbyint(double(next_random(program)) * 220 + 30);
+        const double code = round_half_even(double(next_random(program)) * 220 + 30);
         key = KeyText::of_character(static_cast<std::uint8_t>(code));
     }
     return key;

@@ -22,7 +22,7 @@ void sound_random_tone(Program& program, const Scene& scene)
 {
     // tone_pitch lies in [0, 3000) and tone_length in [0, 3): 50 to 3050 Hz
     // for 1 to below 4 ticks, all within what play_tone takes.
-    const int frequency = static_cast<int>(std::nearbyint(scene.tone_pitch + 50.0f));
+    const int frequency = static_cast<int>(round_half_even(scene.tone_pitch + 50.0f));
     const float duration = scene.tone_length + 1.0f;
     play_tone(program, frequency, duration);
 }

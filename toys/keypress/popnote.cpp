@@ -33,7 +33,7 @@ private:
     {
         std::string& item = m_tune_items[static_cast<std::size_t>(m_tune_position)];
         play_tune(program, "X" + make_reference(program, item));
-        m_tune_position = std::fmod(std::nearbyint(m_tune_position + 1.0f), float(TUNE_ITEM_COUNT));
+        m_tune_position = std::fmod(round_half_even(m_tune_position + 1.0f), float(TUNE_ITEM_COUNT));
     }
 
     TuneItems m_tune_items;

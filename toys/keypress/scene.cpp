@@ -19,7 +19,7 @@ float code(const std::string& text, std::size_t i)
 // a small constant are exact in double precision.
 std::int16_t round_even(double value)
 {
-    return static_cast<std::int16_t>(std::nearbyint(value));
+    return static_cast<std::int16_t>(playkit::round_half_even(value));
 }
 
 }  // namespace

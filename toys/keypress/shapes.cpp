@@ -143,8 +143,8 @@ void starburst(Program& program, const Scene& scene, ShapeValues& values)
     for (int pass = 1; pass <= STARBURST_RAYS; ++pass) {
         values.ray = float(pass);
         values.angle = values.ray * RAY_SPACING_DEGREES;
-        values.px = std::nearbyint(scene.centre_x);  // halves to even: the library keeps the default rounding mode
-        values.py = std::nearbyint(scene.centre_y);
+        values.px = round_half_even(scene.centre_x);
+        values.py = round_half_even(scene.centre_y);
         run_drawing_commands(program, to_centre);
         run_drawing_commands(program, ray);
     }

@@ -37,6 +37,10 @@ struct Screen {
     int cell_height() const { return mode == ScreenMode::two_colour_tall ? 16 : 8; }
     int highest_colour() const;
     int default_foreground() const;
+    // The shape of one pixel as the drawing services take it, height over
+    // width in 1/256 steps: 213/256 in the four-colour mode and the 400-line
+    // mode, 107/256 in the 640x200 mode.
+    float pixel_aspect() const { return mode == ScreenMode::two_colour ? 107.0f / 256 : 213.0f / 256; }
     void changed() { ++generation; }
     friend bool operator==(const Screen&, const Screen&) = default;
 };

@@ -11,6 +11,7 @@
 #include "playkit/errors.hpp"
 #include "playkit/keys.hpp"
 #include "playkit/points.hpp"
+#include "playkit/rounding.hpp"
 
 namespace playkit {
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "playkit/errors.hpp"
+#include "playkit/rounding.hpp"
 #include "playkit/variables.hpp"
 
 namespace playkit {
@@ -24,16 +25,6 @@ inline constexpr int NOTATION_NESTING_LEVELS = 5;
 inline bool is_digit(int c)
 {
     return c >= '0' && c <= '9';
-}
-
-// The nearest integer, halves to even, whatever the rounding mode.
-inline long double round_half_even(long double value)
-{
-    long double lower = std::floor(value);
-    const long double fraction = value - lower;  // exact for every finite value
-    if (fraction > 0.5L || (fraction == 0.5L && std::fmod(lower, 2.0L) != 0.0L))
-        lower += 1.0L;
-    return lower;
 }
 
 class NotationText {

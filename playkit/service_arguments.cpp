@@ -1,15 +1,15 @@
-// Shared state handling of the drawing and text services.
-#include "playkit/service_state.hpp"
+// Argument handling shared by the drawing and text services.
+#include "playkit/service_arguments.hpp"
 
 #include <algorithm>
+
+#include "playkit/rounding.hpp"
 
 namespace playkit {
 
 std::int16_t round_to_int16(double value, const char* location)
 {
-    // std::nearbyint rounds in the current mode, which the library never
-    // changes from round-to-nearest-even.
-    const double rounded = std::nearbyint(value);
+    const double rounded = round_half_even(value);
     if (!(rounded >= -32768.0 && rounded <= 32767.0))
         raise(Error::overflow, location);
     return static_cast<std::int16_t>(rounded);

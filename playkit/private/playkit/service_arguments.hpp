@@ -1,5 +1,6 @@
-// Pieces of state handling that several services share: evaluating points,
-// resolving colours, resetting the drawing state after a clear.
+// What several services do with their arguments: rounding numbers, evaluating
+// points, resolving colours, requiring a graphics mode; and resetting the
+// drawing state after a clear.
 #pragma once
 #include <cmath>
 #include <cstdint>
