@@ -3,8 +3,9 @@
 //
 //   toyrun TOY [--keys SCRIPT | --keys-file FILE] [--limit SECONDS] [--png FILE] [--sound FILE] [--wav FILE]
 //              [--start "YYYY-MM-DD hh:mm:ss.cc"]
+//   toyrun --help | -h
 //
-// Exit status: the toy's own status when it ends; 3 when the run reaches the
+// Exit status: 0 after --help; the toy's own status when it ends; 3 when the run reaches the
 // time limit or a "stop" in the script; 2 for a bad command line or script, or
 // an output that could not be written.
 #include <cerrno>
@@ -46,15 +47,33 @@ void complain(const std::string& message)
     std::fprintf(stderr, "toyrun: %s\n", printable(message).c_str());
 }
 
-[[noreturn]] void usage(const std::string& message)
+void print_usage(std::FILE* out)
 {
-    complain(message);
-    std::fprintf(stderr,
+    std::fprintf(out,
                  "usage: toyrun TOY [--keys SCRIPT | --keys-file FILE] [--limit SECONDS] [--png FILE] [--sound FILE]"
                  " [--wav FILE] [--start \"YYYY-MM-DD hh:mm:ss.cc\"]\n"
                  "       TOY is one of: %s\n",
                  toy_names().c_str());
+}
+
+[[noreturn]] void usage(const std::string& message)
+{
+    complain(message);
+    print_usage(stderr);
     std::exit(EXIT_USAGE);
+}
+
+// Asked for help, toyrun says how it is used on standard output and succeeds.
+[[noreturn]] void help()
+{
+    print_usage(stdout);
+    std::printf("Runs a toy without a display, in virtual time, from a key script; see toyrun(1).\n");
+    std::exit(std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE);
+}
+
+bool is_help(std::string_view argument)
+{
+    return argument == "--help" || argument == "-h";
 }
 
 std::string output_path(std::string_view flag, const std::string& value)
@@ -69,9 +88,13 @@ Options parse_options(int argc, char** argv)
     Options options;
     if (argc < 2)
         usage("no toy named");
+    if (is_help(argv[1]))
+        help();
     options.toy = argv[1];
     for (int i = 2; i < argc; ++i) {
         const std::string_view flag = argv[i];
+        if (is_help(flag))
+            help();
         if (i + 1 >= argc)
             usage("missing value after " + std::string(flag));
         const std::string value = argv[++i];
