@@ -1,6 +1,7 @@
-# The real host on SDL2 and the five programs that run on it, with what
-# installs them (programs, desktop entries, icons, manual pages) and a Debian
-# package through CPack. Included from the top-level CMakeLists.txt.
+# The real host on SDL2 and the five programs that run on it, and where they
+# install. Included from the top-level CMakeLists.txt; the files that come
+# with them (menu entries, software-centre data, icons, manual pages) are in
+# install_data.cmake, and debian/ packages the whole installation.
 include(GNUInstallDirs)
 
 find_package(SDL2 REQUIRED CONFIG)
@@ -47,37 +48,16 @@ target_link_libraries(playkit_sdl PRIVATE PkgConfig::WAYLAND_CLIENT PkgConfig::D
 # descriptions come from toys/toys.txt.
 set(PLAYKIT_PROGRAMS ${PLAYKIT_TOYS})
 
-set(PLAYKIT_GENERATED_SHARE "${CMAKE_BINARY_DIR}/share")
 foreach(TOY_NAME IN LISTS PLAYKIT_PROGRAMS)
   configure_file(${CMAKE_SOURCE_DIR}/hosts/sdl/toy_main.cpp.in ${CMAKE_BINARY_DIR}/generated/main_${TOY_NAME}.cpp @ONLY)
   add_executable(${TOY_NAME} ${CMAKE_BINARY_DIR}/generated/main_${TOY_NAME}.cpp)
   target_link_libraries(${TOY_NAME} PRIVATE playkit_sdl)
-
-  set(TOY_SUMMARY "${${TOY_NAME}_summary}")
-  set(TOY_DESCRIPTION "${${TOY_NAME}_description}")
-  set(TOY_QUIT "${${TOY_NAME}_quit}")
-  string(TOUPPER "${TOY_NAME}" TOY_NAME_UPPER)
-  configure_file(${CMAKE_SOURCE_DIR}/data/toy.desktop.in
-                 ${PLAYKIT_GENERATED_SHARE}/applications/${TOY_NAME}.desktop @ONLY)
-  configure_file(${CMAKE_SOURCE_DIR}/data/toy.6.in ${PLAYKIT_GENERATED_SHARE}/man/${TOY_NAME}.6 @ONLY)
-  install(FILES ${PLAYKIT_GENERATED_SHARE}/applications/${TOY_NAME}.desktop
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${PLAYKIT_GENERATED_SHARE}/man/${TOY_NAME}.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-  install(FILES ${CMAKE_SOURCE_DIR}/data/icons/${TOY_NAME}.svg
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endforeach()
 
-install(TARGETS ${PLAYKIT_PROGRAMS} toyrun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The toys go where Debian keeps games, so that short names such as "draw"
+# cannot shadow another program's command in /usr/bin; toyrun is a tool.
+set(PLAYKIT_INSTALL_GAMESDIR "games" CACHE STRING "Where the toys install, relative to the prefix")
+install(TARGETS ${PLAYKIT_PROGRAMS} RUNTIME DESTINATION ${PLAYKIT_INSTALL_GAMESDIR})
+install(TARGETS toyrun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# cpack -G DEB in the build directory makes the Debian package.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME playkit-toys)
-set(CPACK_PACKAGE_VENDOR "playkit toys")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "five full-screen keyboard toys for babies and toddlers")
-set(CPACK_PACKAGE_DESCRIPTION "popnote, popbeep, hoorayla, draw and scribbo take over the screen and the keyboard and answer whatever keys a small child presses with pictures, colour and sound. toyrun runs them without a display.")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "playkit toys maintainers <toys@localhost>" CACHE STRING "Maintainer field of the Debian package")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_STRIP_FILES ON)
-include(CPack)
+include(${CMAKE_CURRENT_LIST_DIR}/install_data.cmake)

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a clean copy of the tree and checks it with
+# lintian (no error or warning allowed):
+#   scripts/build-deb.sh [OUT_DIR]     (default build-deb)
+# OUT_DIR receives playkit-toys_VERSION_ARCH.deb and the .changes and
+# .buildinfo files. DEB_BUILD_OPTIONS=nocheck skips the unit tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(mkdir -p "${1:-build-deb}" && cd "${1:-build-deb}" && pwd)
+
+scripts/install-deps.sh debhelper dpkg-dev fakeroot lintian librsvg2-bin
+
+# dpkg-buildpackage writes its results beside the source folder, so the copy
+# sits one level down in a scratch folder of its own.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/src"
+git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$work/src"
+echo "building the package (log: $out/build.log)"
+if ! (cd "$work/src" && dpkg-buildpackage -us -uc -b) >"$out/build.log" 2>&1; then
+  tail -n 40 "$out/build.log" >&2
+  echo "build-deb: dpkg-buildpackage failed; the whole log is $out/build.log" >&2
+  exit 1
+fi
+rm -f "$out"/*.deb "$out"/*.changes "$out"/*.buildinfo
+cp "$work"/*.deb "$work"/*.changes "$work"/*.buildinfo "$out"/
+changes=$(ls "$out"/*.changes | tail -n 1)
+echo "checking $(basename "$changes") with lintian"
+lintian --fail-on error,warning --info "$changes"
+ls "$out"/*.deb
