@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing the toys needs, from Debian's archive.
 # Only packages that are missing are installed; root or sudo is needed then.
+# It says one line per step; apt's own output goes to a log that is shown
+# only when a step fails.
+#   scripts/install-deps.sh [MORE_PACKAGES...]
 set -euo pipefail
 
 packages=(
@@ -8,6 +11,7 @@ packages=(
   libpng-dev libsdl2-dev libsndfile1-dev
   libwayland-dev wayland-protocols libdbus-1-dev   # the SDL host's own Wayland and session-bus code
   console-data            # the 8x8 console font the toys' text is drawn with
+  librsvg2-bin            # rsvg-convert draws the PNG icons from the SVG ones
   libgtest-dev googletest libbenchmark-dev
   "$@"
 )
@@ -18,9 +22,23 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "installing: ${missing[*]}"
 run_as_root=()
 [ "$(id -u)" -eq 0 ] || run_as_root=(sudo)
+log=$(mktemp -t install-deps.XXXXXX.log)
 export DEBIAN_FRONTEND=noninteractive
-"${run_as_root[@]}" apt-get update -qq
-"${run_as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Wait for a dpkg lock that another install holds rather than fail at once.
+apt_options=(-q -o Dpkg::Use-Pty=0 -o DPkg::Lock::Timeout=300)
+
+step() {
+  local what=$1; shift
+  echo "install-deps: $what"
+  if ! "${run_as_root[@]}" "$@" >>"$log" 2>&1; then
+    tail -n 30 "$log" >&2
+    echo "install-deps: failed while $what; the whole log is $log" >&2
+    exit 1
+  fi
+}
+step "updating the package lists" apt-get "${apt_options[@]}" update
+step "installing ${missing[*]}" apt-get "${apt_options[@]}" install -y --no-install-recommends "${missing[@]}"
+rm -f "$log"
+echo "install-deps: done"

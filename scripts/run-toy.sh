@@ -2,16 +2,22 @@
 # Installs what is missing, builds, and runs one toy full-screen:
 #   scripts/run-toy.sh [TOY]        TOY: one of toys/toys.txt, popnote by default
 # Where no display can be opened (no X11 or Wayland desktop, as on a server or
-# in a container), the toy runs headless under toyrun instead, from a short
-# demonstration key script, and the script says where the picture (PNG) and
-# the recording (WAV) of that run are.
+# in a container), the toy runs headless under toyrun instead, from its
+# demonstration key script (data/demo/: a child's keys, the card up to its
+# prompt, a house on the doodle pads), and the script says where the last
+# picture (PNG) of that run is and, for the toys that make sound, the
+# recording (WAV).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 toy=${1:-popnote}
 build=${BUILD_DIR:-build}
 
-# The toy's demonstration keys, from the one list of the toys.
-demo=$(awk -v toy="[$toy]" '/^\[/ { in_toy = ($0 == toy) } in_toy && $1 == "demo" { sub(/^demo = /, ""); print }' toys/toys.txt)
+# The toy's demonstration key file and its sound, from the one list of the toys.
+toy_field() {
+  awk -v toy="[$toy]" -v key="$1" '/^\[/ { in_toy = ($0 == toy) } in_toy && $1 == key { sub(/^[a-z_]+ = /, ""); print }' toys/toys.txt
+}
+demo=$(toy_field demo)
+sound=$(toy_field sound)
 if [ -z "$demo" ]; then
   echo "run-toy: unknown toy '$toy' ($(sed -n 's/^\[\(.*\)\]$/\1/p' toys/toys.txt | paste -sd ' '))" >&2
   exit 2
@@ -23,11 +29,13 @@ cmake --build "$build" -j"$(nproc)" --target "$toy" toyrun
 
 run_headless() {
   local out="$build/demo"
+  local outputs=(--png "$out/$toy.png")
+  [ "$sound" = none ] || outputs+=(--wav "$out/$toy.wav")  # the doodle pads make no sound
   mkdir -p "$out"
-  "$build/toyrun" "$toy" --keys "$demo" --png "$out/$toy.png" --wav "$out/$toy.wav"
-  echo "No display could be opened here, so $toy ran headless under toyrun with the keys: $demo"
+  "$build/toyrun" "$toy" --keys-file "$demo" "${outputs[@]}"
+  echo "No display could be opened here, so $toy ran headless under toyrun with the keys of $demo"
   echo "  the last picture: $out/$toy.png"
-  echo "  the sound:        $out/$toy.wav"
+  [ "$sound" = none ] || echo "  the sound:        $out/$toy.wav"
 }
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -13,22 +13,35 @@ namespace {
 
 struct ToyrunResult {
     int status = -1;
+    std::string stdout_text;
     std::string stderr_text;
 };
 
+std::string text_of(const std::filesystem::path& path)
+{
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, file))
+            text += buffer;
+        std::fclose(file);
+    }
+    return text;
+}
+
 ToyrunResult toyrun(const std::string& arguments)
 {
-    const std::filesystem::path errors = std::filesystem::temp_directory_path() / ("toyrun_test_stderr_" + std::to_string(::getpid()) + ".txt");
-    const std::string command = std::string(TOYRUN_PATH) + " " + arguments + " 2>" + errors.string();
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string pid = std::to_string(::getpid());
+    const std::filesystem::path output = dir / ("toyrun_test_stdout_" + pid + ".txt");
+    const std::filesystem::path errors = dir / ("toyrun_test_stderr_" + pid + ".txt");
+    const std::string command =
+        std::string(TOYRUN_PATH) + " " + arguments + " >" + output.string() + " 2>" + errors.string();
     const int raw = std::system(command.c_str());
     ToyrunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    if (std::FILE* file = std::fopen(errors.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, file))
-            result.stderr_text += buffer;
-        std::fclose(file);
-    }
+    result.stdout_text = text_of(output);
+    result.stderr_text = text_of(errors);
     return result;
 }
 
@@ -53,6 +66,31 @@ TEST(Toyrun, ExitStatusesFollowHowTheRunEnded)
         const ToyrunResult result = toyrun(c.arguments);
         EXPECT_EQ(result.status, c.status) << c.arguments;
         EXPECT_NE(result.stderr_text.find(c.message), std::string::npos) << c.arguments << ": " << result.stderr_text;
+    }
+}
+
+// Asking for help is not a mistake: the usage goes to standard output and the
+// status is 0, wherever the flag stands among the options.
+TEST(Toyrun, HelpPrintsTheUsageAndSucceeds)
+{
+    for (const char* arguments : {"--help", "-h", "popnote --keys a --help"}) {
+        const ToyrunResult result = toyrun(arguments);
+        EXPECT_EQ(result.status, 0) << arguments;
+        EXPECT_EQ(result.stdout_text.rfind("usage: toyrun TOY", 0), 0u) << arguments << ": " << result.stdout_text;
+        EXPECT_NE(result.stdout_text.find("popnote popbeep hoorayla draw scribbo"), std::string::npos) << arguments;
+        EXPECT_EQ(result.stderr_text, "") << arguments;
+    }
+}
+
+// The demonstration runs (scripts/run-toy.sh, the screenshots) are key scripts
+// kept by hand: each must still parse and end with the toy's own quit key.
+TEST(Toyrun, DemoScriptsEndWithTheToysOwnKey)
+{
+    for (const char* toy : {"popnote", "popbeep", "hoorayla", "draw", "scribbo"}) {
+        const std::string script = text_of(std::filesystem::path(PLAYKIT_SOURCE_DIR) / "data/demo" / (std::string(toy) + ".keys"));
+        ASSERT_FALSE(script.empty()) << toy;
+        const ToyrunResult result = toyrun(std::string(toy) + " --limit 120 --keys '" + script + "'");
+        EXPECT_EQ(result.status, 0) << toy << ": " << result.stderr_text;
     }
 }
 
