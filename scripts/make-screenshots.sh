@@ -14,7 +14,7 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for toy in popnote popbeep hoorayla draw scribbo; do
-  "$build/toyrun" "$toy" --keys "$(cat "data/demo/$toy.keys")" --png "$work/$toy.png"
+  "$build/toyrun" "$toy" --keys-file "data/demo/$toy.keys" --png "$work/$toy.png"
   convert "$work/$toy.png" -filter point -resize '1280x960!' -strip \
     -define png:exclude-chunks=date,time "$out/$toy.png"
   echo "$out/$toy.png"

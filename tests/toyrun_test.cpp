@@ -87,9 +87,8 @@ TEST(Toyrun, HelpPrintsTheUsageAndSucceeds)
 TEST(Toyrun, DemoScriptsEndWithTheToysOwnKey)
 {
     for (const char* toy : {"popnote", "popbeep", "hoorayla", "draw", "scribbo"}) {
-        const std::string script = text_of(std::filesystem::path(PLAYKIT_SOURCE_DIR) / "data/demo" / (std::string(toy) + ".keys"));
-        ASSERT_FALSE(script.empty()) << toy;
-        const ToyrunResult result = toyrun(std::string(toy) + " --limit 120 --keys '" + script + "'");
+        const auto script = std::filesystem::path(PLAYKIT_SOURCE_DIR) / "data/demo" / (std::string(toy) + ".keys");
+        const ToyrunResult result = toyrun(std::string(toy) + " --limit 120 --keys-file " + script.string());
         EXPECT_EQ(result.status, 0) << toy << ": " << result.stderr_text;
     }
 }
