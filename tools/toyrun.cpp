@@ -4,6 +4,7 @@
 //   toyrun TOY [--keys SCRIPT | --keys-file FILE] [--limit SECONDS] [--png FILE] [--sound FILE] [--wav FILE]
 //              [--start "YYYY-MM-DD hh:mm:ss.cc"]
 //   toyrun --help | -h
+//   toyrun --list
 //
 // Exit status: 0 after --help; the toy's own status when it ends; 3 when the run reaches the
 // time limit or a "stop" in the script; 2 for a bad command line or script, or
@@ -67,6 +68,7 @@ void print_usage(std::FILE* out)
 [[noreturn]] void help()
 {
     print_usage(stdout);
+    std::printf("       toyrun --list names the toys, one a line\n");
     std::printf("Runs a toy without a display, in virtual time, from a key script; see toyrun(1).\n");
     std::exit(std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE);
 }
