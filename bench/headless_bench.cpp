@@ -11,6 +11,7 @@
 #include "toy_list.hpp"
 
 using namespace playkit;
+using namespace playkit::headless;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "playkit/tune_reader.hpp"
 
 using namespace playkit;
+using namespace playkit::headless;
 
 namespace {
 

@@ -65,7 +65,7 @@ void check_state(const playkit::Program& program)
 playkit::Program& fresh_program()
 {
     struct Reused {
-        playkit::HeadlessHost host;
+        playkit::headless::HeadlessHost host;
         playkit::Program program{host};
         playkit::Screen start_screen = program.screen;
         playkit::ScreenMode start_mode = program.start_mode;

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
-    auto script = playkit::parse_key_script(text, error);
+    auto script = playkit::headless::parse_key_script(text, error);
     if (!script) {
         if (error.empty())
             fuzz::fail("a script was refused with no message");
@@ -52,21 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++tokens;
     if (script->size() != tokens)
         fuzz::fail("a script step for something other than one token");
-    for (const playkit::ScriptStep& step : *script) {
-        if (const auto* group = std::get_if<playkit::KeyGroup>(&step); group && group->keys.empty())
+    for (const playkit::headless::ScriptStep& step : *script) {
+        if (const auto* group = std::get_if<playkit::headless::KeyGroup>(&step); group && group->keys.empty())
             fuzz::fail("an empty key group");
-        if (const auto* wait = std::get_if<playkit::IdleWait>(&step);
+        if (const auto* wait = std::get_if<playkit::headless::IdleWait>(&step);
             wait && (wait->milliseconds < 0 || wait->milliseconds > LONGEST_WAIT_MS))
             fuzz::fail("an idle spell out of range");
     }
 
-    playkit::HeadlessOptions options;
+    playkit::headless::HeadlessOptions options;
     options.limit = playkit::Ticks{RUN_SECONDS * playkit::TICKS_PER_SECOND};
-    playkit::HeadlessHost host(std::move(*script), options);
+    playkit::headless::HeadlessHost host(std::move(*script), options);
     try {
         playkit::run_program(host, poll_for_ever);
         fuzz::fail("the polling program ended by itself");
-    } catch (const playkit::RunStopped&) {
+    } catch (const playkit::headless::RunStopped&) {
     }
     return 0;
 }

@@ -21,6 +21,7 @@ namespace card::testing {
 namespace {
 
 using namespace playkit;
+using namespace playkit::headless;
 
 // ---- Fixtures -----------------------------------------------------------------
 

@@ -23,6 +23,8 @@
 namespace playkit {
 namespace {
 
+using namespace playkit::headless;
+
 constexpr int RATE = 48000;
 
 // Samples of one steady tone, after the start has settled.

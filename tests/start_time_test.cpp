@@ -6,7 +6,7 @@
 #include "headless/printable.hpp"
 #include "headless/start_time.hpp"
 
-namespace playkit {
+namespace playkit::headless {
 namespace {
 
 TEST(StartTime, ReadsEveryFieldOfADateThatExists)
@@ -92,4 +92,4 @@ TEST(Printable, EscapesWhatATerminalWouldActOn)
 }
 
 }  // namespace
-}  // namespace playkit
+}  // namespace playkit::headless

@@ -12,6 +12,8 @@
 
 namespace playkit::testing {
 
+using namespace playkit::headless;
+
 // A fresh program on a headless host with no keys.
 struct ProgramFixture : ::testing::Test {
     HeadlessHost host;

@@ -27,6 +27,7 @@
 #include "toy_list.hpp"
 
 using namespace playkit;
+using namespace playkit::headless;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace playkit {
+namespace playkit::headless {
 
 HeadlessHost::HeadlessHost(KeyScript script, HeadlessOptions options)
     : m_script(std::move(script)), m_options(options)
@@ -144,4 +144,4 @@ void HeadlessHost::fall_silent(std::int64_t at_period)
     m_speaker_changes.push_back(SpeakerEvent{at_period, 0});
 }
 
-}  // namespace playkit
+}  // namespace playkit::headless

@@ -14,7 +14,7 @@
 #include "playkit/sound_queue.hpp"
 #include "headless/speaker_timeline.hpp"
 
-namespace playkit {
+namespace playkit::headless {
 
 // Thrown out of the program when the run is cut short: at the time limit, or
 // at a "stop" in the key script.
@@ -106,4 +106,4 @@ private:
     std::vector<std::string> m_fatal_reports;
 };
 
-}  // namespace playkit
+}  // namespace playkit::headless

@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-namespace playkit {
+namespace playkit::headless {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::optional<KeyScript> parse_key_script(std::string_view text, std::string& er
     return script;
 }
 
-}  // namespace playkit
+}  // namespace playkit::headless

@@ -9,7 +9,7 @@
 
 #include "playkit/keys.hpp"
 
-namespace playkit {
+namespace playkit::headless {
 
 struct KeyGroup {
     std::vector<Key> keys;  // enter the buffer together
@@ -29,4 +29,4 @@ std::optional<KeyScript> parse_key_script(std::string_view text, std::string& er
 // The key a single key name or character stands for.
 std::optional<Key> key_for_name(std::string_view name);
 
-}  // namespace playkit
+}  // namespace playkit::headless

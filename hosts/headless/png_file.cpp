@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace playkit {
+namespace playkit::headless {
 
 bool write_png(SafeOutput& output, const RgbImage& image, std::string& error)
 {
@@ -26,4 +26,4 @@ bool write_png(SafeOutput& output, const RgbImage& image, std::string& error)
     return true;
 }
 
-}  // namespace playkit
+}  // namespace playkit::headless

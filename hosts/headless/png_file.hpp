@@ -5,10 +5,10 @@
 #include "headless/safe_output.hpp"
 #include "playkit/screen.hpp"
 
-namespace playkit {
+namespace playkit::headless {
 
 // Writes onto an open output (finishing it is the caller's); returns false
 // and sets `error` when the picture cannot be written.
 bool write_png(SafeOutput& output, const RgbImage& image, std::string& error);
 
-}  // namespace playkit
+}  // namespace playkit::headless

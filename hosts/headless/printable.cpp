@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace playkit {
+namespace playkit::headless {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::string printable(std::string_view text)
     return shown;
 }
 
-}  // namespace playkit
+}  // namespace playkit::headless

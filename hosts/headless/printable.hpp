@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-namespace playkit {
+namespace playkit::headless {
 
 std::string printable(std::string_view text);
 
-}  // namespace playkit
+}  // namespace playkit::headless

@@ -5,7 +5,7 @@
 
 #include "headless/png_file.hpp"
 
-namespace playkit {
+namespace playkit::headless {
 
 namespace {
 
@@ -109,4 +109,4 @@ bool write_speaker_wav(const std::string& path, const HeadlessHost& host, std::s
     return writer->finish(error);
 }
 
-}  // namespace playkit
+}  // namespace playkit::headless

@@ -14,7 +14,7 @@
 #include "headless/wav_file.hpp"
 #include "headless/speaker_timeline.hpp"
 
-namespace playkit {
+namespace playkit::headless {
 
 // The speaker's WAV: 16-bit mono at this rate.
 inline constexpr int WAV_SAMPLE_RATE = 48000;
@@ -54,4 +54,4 @@ private:
 // The speaker's output of a run whose sound the host kept, as a WAV file.
 bool write_speaker_wav(const std::string& path, const HeadlessHost& host, std::string& error);
 
-}  // namespace playkit
+}  // namespace playkit::headless

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <optional>
 
-namespace playkit {
+namespace playkit::headless {
 
 namespace {
 
@@ -179,4 +179,4 @@ bool SafeOutput::finish(std::string& error)
     return placed;
 }
 
-}  // namespace playkit
+}  // namespace playkit::headless

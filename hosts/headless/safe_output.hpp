@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace playkit {
+namespace playkit::headless {
 
 class SafeOutput {
 public:
@@ -45,4 +45,4 @@ private:
     std::string m_temporary;   // the new file; empty when written directly
 };
 
-}  // namespace playkit
+}  // namespace playkit::headless

@@ -9,7 +9,7 @@
 #include "playkit/sound_entry.hpp"
 #include "playkit/time.hpp"
 
-namespace playkit {
+namespace playkit::headless {
 
 SpeakerRenderer::SpeakerRenderer(Sink sink, int sample_rate)
     : m_sink(std::move(sink)), m_sample_rate(sample_rate), m_wave(sample_rate), m_block(BLOCK_FRAMES)
@@ -76,4 +76,4 @@ std::vector<std::int16_t> render_speaker_timeline(std::span<const SpeakerEvent> 
     return samples;
 }
 
-}  // namespace playkit
+}  // namespace playkit::headless

@@ -12,7 +12,7 @@
 #include "common/player_clock.hpp"
 #include "common/square_wave.hpp"
 
-namespace playkit {
+namespace playkit::headless {
 
 // From `period` on the speaker sounds speaker_frequency(hz); hz 0 is silence.
 struct SpeakerEvent {
@@ -58,4 +58,4 @@ private:
     std::vector<std::int16_t> m_block;
 };
 
-}  // namespace playkit
+}  // namespace playkit::headless

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-namespace playkit {
+namespace playkit::headless {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::optional<TimeOfDay> parse_start_time(std::string_view text, std::string& er
     return t;
 }
 
-}  // namespace playkit
+}  // namespace playkit::headless

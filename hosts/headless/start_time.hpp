@@ -7,9 +7,9 @@
 
 #include "playkit/time.hpp"
 
-namespace playkit {
+namespace playkit::headless {
 
 // On a bad value returns nothing and sets `error` to what is wrong with it.
 std::optional<TimeOfDay> parse_start_time(std::string_view text, std::string& error);
 
-}  // namespace playkit
+}  // namespace playkit::headless

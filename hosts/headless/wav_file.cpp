@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-namespace playkit {
+namespace playkit::headless {
 
 namespace {
 
@@ -103,4 +103,4 @@ bool write_wav_mono16(const std::string& path, std::span<const std::int16_t> sam
     return writer->finish(error);
 }
 
-}  // namespace playkit
+}  // namespace playkit::headless

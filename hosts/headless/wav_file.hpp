@@ -12,7 +12,7 @@
 
 #include "headless/safe_output.hpp"
 
-namespace playkit {
+namespace playkit::headless {
 
 class WavWriter {
 public:
@@ -50,4 +50,4 @@ private:
 bool write_wav_mono16(const std::string& path, std::span<const std::int16_t> samples, int sample_rate,
                       std::string& error);
 
-}  // namespace playkit
+}  // namespace playkit::headless
