@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "sdl/sdl_keymap.hpp"
+#include "sdl/sdl_signals.hpp"
 #include "sdl/video_driver.hpp"
 #include "playkit/errors.hpp"
 
@@ -67,6 +68,7 @@ bool SdlSession::start_audio()
 
 std::unique_ptr<SdlHost> SdlHost::open(std::string_view title, std::string& error)
 {
+    catch_quit_signals();
     auto session = std::make_unique<SdlSession>();
     if (!session->start_video(title, error))
         return nullptr;
@@ -147,6 +149,8 @@ void SdlHost::pump_events(KeyboardBuffer& keys)
 void SdlHost::take_queued_events(KeyboardBuffer& keys)
 {
     m_last_pump = m_clock.now();
+    if (quit_signal_received())
+        m_quit_requested = true;
     // SDL_PollEvent would ask the display again for every event.
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)

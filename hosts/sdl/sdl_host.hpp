@@ -5,8 +5,8 @@
 // most once per display refresh and takes keys into the keyboard buffer only
 // inside polls and waits, so the program never needs a thread of its own.
 //
-// A close request from the desktop, SIGINT or SIGTERM (which SDL turns into a
-// quit event) ends the program at its next poll or wait as end_program does:
+// A close request from the desktop, SIGINT or SIGTERM (see sdl_signals.hpp)
+// ends the program at its next poll or wait as end_program does:
 // the sound stops and the run unwinds with status 0 (ProgramEnded), after
 // which the host gives back the grab, the screensaver and the window.
 #pragma once

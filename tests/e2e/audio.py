@@ -4,13 +4,19 @@ order) and checks its first note: the frequency counted from the samples, how
 long it sounds and the silence after it.
 
   audio.py FILE HZ NOTE_SAMPLES GAP_SAMPLES
+  audio.py wait-sound FILE SECONDS
+
 
 Exit 0 when the first sound is a tone of HZ (within 0.5%) lasting NOTE_SAMPLES
 and followed by GAP_SAMPLES of silence (each within 2 ms, the band-limited
 edges' spread); the figures found are printed either way.
+
+wait-sound exits 0 as soon as FILE holds a sounding sample (the driver writes
+what the device pulls, a buffer at a time), 1 when SECONDS pass first.
 """
 import array
 import sys
+import time
 
 RATE = 48000
 SILENT = 200      # the synthesizer's level is about 8192; its edges' ripple dies out well below this
@@ -42,7 +48,34 @@ def frequency(samples, first, end):
     return (len(rising) - 1) * RATE / (rising[-1] - rising[0])
 
 
+def wait_sound(path, seconds):
+    end = time.monotonic() + seconds
+    scanned = 0  # samples already looked at; the driver starts the file again on opening
+    while True:
+        try:
+            with open(path, "rb") as f:
+                data = f.read()
+        except FileNotFoundError:
+            data = b""
+        size = len(data)
+        if size // 2 < scanned:
+            scanned = 0
+        samples = array.array("h")
+        samples.frombytes(data[2 * scanned: size - size % 2])
+        loud = next((i for i, v in enumerate(samples) if abs(v) > SILENT), None)
+        if loud is not None:
+            print(f"first sounding sample: {scanned + loud}")
+            return 0
+        scanned += len(samples)
+        if time.monotonic() >= end:
+            print(f"audio.py: no sounding sample in {size // 2} samples of {path}", file=sys.stderr)
+            return 1
+        time.sleep(0.01)
+
+
 def main(argv):
+    if len(argv) == 4 and argv[1] == "wait-sound":
+        return wait_sound(argv[2], float(argv[3]))
     if len(argv) != 5:
         print(__doc__, file=sys.stderr)
         return 2

@@ -1,13 +1,60 @@
 #!/usr/bin/env bash
 # Runs every end-to-end test of the real host, each on its own Xvfb display.
-#   tests/e2e/run.sh [BUILD_DIR]      (default: build)
+#   tests/e2e/run.sh [--repeat N] [BUILD_DIR] [TEST...]   (default: build, every test)
+# With --repeat N the suite runs N times and each test's passes, failures and
+# slowest time are reported; a failing run's output is kept in full.
 # Needs: xvfb, openbox, xdotool, wmctrl, x11-apps (xwd, xlogo), python3.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-export BUILD=$(cd "${1:-$here/../../build}" && pwd)
+repeat=1
+if [ "${1:-}" = --repeat ]; then
+  repeat=${2:?--repeat needs a count}
+  shift 2
+  [[ $repeat =~ ^[1-9][0-9]*$ ]] || { echo "run.sh: --repeat needs a positive count, not $repeat" >&2; exit 2; }
+fi
+BUILD=$(cd "${1:-$here/../../build}" && pwd) || { echo "run.sh: no build directory ${1:-build}" >&2; exit 2; }
+export BUILD
+shift || true
+tests=()
+if [ $# -gt 0 ]; then
+  for name in "$@"; do tests+=("$here/${name%.sh}.sh"); done
+else
+  tests=("$here"/test_*.sh)
+fi
+
+declare -A passes failures slowest
 failed=0
-for test in "$here"/test_*.sh; do
-  "$test" || failed=$((failed + 1))
+for ((run = 1; run <= repeat; run++)); do
+  for test in "${tests[@]}"; do
+    name=$(basename "$test" .sh)
+    start=${EPOCHREALTIME/./}
+    if [ "$repeat" = 1 ]; then
+      "$test"
+      status=$?
+    else
+      out=$(E2E_EVIDENCE="$BUILD/e2e-evidence/run$run/$name" "$test" 2>&1)
+      status=$?
+    fi
+    ms=$(((${EPOCHREALTIME/./} - start) / 1000))
+    ((ms > ${slowest[$name]:-0})) && slowest[$name]=$ms
+    if [ "$status" = 0 ]; then
+      passes[$name]=$((${passes[$name]:-0} + 1))
+    else
+      failures[$name]=$((${failures[$name]:-0} + 1))
+      failed=$((failed + 1))
+      [ "$repeat" = 1 ] || { echo "--- run $run: $name failed:"; printf '%s\n' "$out"; }
+    fi
+  done
+  [ "$repeat" = 1 ] || echo "run $run of $repeat done ($failed failure(s) so far)"
 done
-[ "$failed" = 0 ] && echo "all end-to-end tests passed" || echo "$failed end-to-end test(s) failed"
+
+if [ "$repeat" != 1 ]; then
+  printf '%-22s %6s %6s %9s\n' test passed failed slowest
+  for test in "${tests[@]}"; do
+    name=$(basename "$test" .sh)
+    printf '%-22s %6d %6d %7d.%ds\n' "$name" "${passes[$name]:-0}" "${failures[$name]:-0}" \
+      $((${slowest[$name]} / 1000)) $((${slowest[$name]} % 1000 / 100))
+  done
+fi
+[ "$failed" = 0 ] && echo "all end-to-end tests passed$([ "$repeat" = 1 ] || echo " in $repeat runs")" || echo "$failed end-to-end test failure(s)"
 exit $((failed > 0))

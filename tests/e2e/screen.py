@@ -7,39 +7,76 @@ PNGs that toyrun writes, and checks a screenshot against a toy's picture.
                                             4:3 area, the rest is black, and the
                                             centre of every picture pixel shows
                                             the expected colour
+  screen.py wait EXPECTED.png SHOT.xwd SECONDS
+                                            screenshots into SHOT until one
+                                            compares well, for SECONDS at most
   screen.py area SHOT.xwd                   the lit pixels of a picture lit to its
                                             edges span exactly the 4:3 area
 
 Only the standard library: xwd is parsed by hand, PNGs through zlib.
 """
 import struct
+import subprocess
 import sys
+import time
 import zlib
 
 
-def read_xwd(path):
-    """(width, height, rows of (r, g, b) tuples) of a 24/32-bit ZPixmap dump."""
-    data = open(path, "rb").read()
-    fields = struct.unpack(">25I", data[:100])
-    header_size, _, pixmap_format, depth, width, height = fields[:6]
-    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-    red_mask, green_mask, blue_mask = fields[14:17]
-    ncolors = fields[19]
-    if pixmap_format != 2 or bits_per_pixel != 32:
-        raise SystemExit(f"{path}: only 32-bit ZPixmap dumps are read (got format {pixmap_format}, {bits_per_pixel} bpp)")
-    start = header_size + 12 * ncolors
-    order = "<" if byte_order == 0 else ">"
+class Xwd:
+    """A 24/32-bit ZPixmap dump, read pixel by pixel where needed: a whole
+    screen turned into tuples would take seconds."""
 
-    def shift(mask):
-        return (mask & -mask).bit_length() - 1
+    def __init__(self, path):
+        data = open(path, "rb").read()
+        if len(data) < 100:
+            raise SystemExit(f"{path}: not an X window dump ({len(data)} bytes)")
+        fields = struct.unpack(">25I", data[:100])
+        header_size, _, pixmap_format, depth, self.width, self.height = fields[:6]
+        byte_order, bits_per_pixel, self.bytes_per_line = fields[7], fields[11], fields[12]
+        masks = fields[14:17]
+        ncolors = fields[19]
+        if pixmap_format != 2 or bits_per_pixel != 32:
+            raise SystemExit(f"{path}: only 32-bit ZPixmap dumps are read (got format {pixmap_format}, {bits_per_pixel} bpp)")
+        self.start = header_size + 12 * ncolors
+        if len(data) < self.start + self.height * self.bytes_per_line:
+            raise SystemExit(f"{path}: the dump is cut short")
+        self.data = data
+        self.word = struct.Struct("<I" if byte_order == 0 else ">I")
+        self.shifts = [(m & -m).bit_length() - 1 for m in masks]
+        self.mask = masks[0] | masks[1] | masks[2]
 
-    shifts = [shift(m) for m in (red_mask, green_mask, blue_mask)]
-    rows = []
-    for y in range(height):
-        line = data[start + y * bytes_per_line: start + y * bytes_per_line + 4 * width]
-        values = struct.unpack(f"{order}{width}I", line)
-        rows.append([tuple((v >> s) & 255 for s in shifts) for v in values])
-    return width, height, rows
+    def pixel(self, x, y):
+        v = self.word.unpack_from(self.data, self.start + y * self.bytes_per_line + 4 * x)[0]
+        return tuple((v >> s) & 255 for s in self.shifts)
+
+    def unpack(self, v):
+        return tuple((v >> s) & 255 for s in self.shifts)
+
+    def pack(self, rgb, cache={}):
+        key = (rgb, tuple(self.shifts))
+        if key not in cache:
+            cache[key] = sum(c << s for c, s in zip(rgb, self.shifts))
+        return cache[key]
+
+    def row_words(self, y):
+        at = self.start + y * self.bytes_per_line
+        return [w for (w,) in self.word.iter_unpack(self.data[at: at + 4 * self.width])]
+
+    def rows(self):
+        return [[self.pixel(x, y) for x in range(self.width)] for y in range(self.height)]
+
+    def row_lit(self, y):
+        line = self.data[self.start + y * self.bytes_per_line: self.start + y * self.bytes_per_line + 4 * self.width]
+        return any(w & self.mask for (w,) in self.word.iter_unpack(line)) if line.strip(b"\0") else False
+
+    def lit_columns(self, row_step):
+        """The columns with a lit pixel in any row of every row_step-th."""
+        combined = 0
+        for y in range(0, self.height, row_step):
+            at = self.start + y * self.bytes_per_line
+            combined |= int.from_bytes(self.data[at: at + 4 * self.width], "big")
+        line = combined.to_bytes(4 * self.width, "big")
+        return [x for x, (w,) in enumerate(self.word.iter_unpack(line)) if w & self.mask]
 
 
 def read_png(path):
@@ -107,39 +144,74 @@ def close(a, b, tolerance=40):
     return all(abs(x - y) <= tolerance for x, y in zip(a, b))
 
 
-def compare(shot_path, expected_path):
-    width, height, shot = read_xwd(shot_path)
-    ew, eh, expected = read_png(expected_path)
+def picture_problems(shot_path, expected_picture, black_proves_nothing=True):
+    """What is wrong with the screenshot, against (width, height, rows)."""
+    shot = Xwd(shot_path)
+    width, height = shot.width, shot.height
+    ew, eh, expected = expected_picture
     ax, ay, aw, ah = picture_area(width, height)
     problems = []
     # Outside the area: black.
     outside = [(x, y) for y in range(0, height, 7) for x in range(0, width, 7)
                if not (ax <= x < ax + aw and ay <= y < ay + ah)]
-    lit = [p for p in outside if shot[p[1]][p[0]] != (0, 0, 0)]
+    lit = [p for p in outside if shot.pixel(*p) != (0, 0, 0)]
     if lit:
         problems.append(f"{len(lit)} of {len(outside)} sampled pixels outside the 4:3 area {aw}x{ah}+{ax}+{ay} are not black, e.g. {lit[0]}")
-    # Inside: the centre of every picture pixel.
+    # Inside: the centre of every picture pixel; exact colours are compared
+    # as packed words, only the rest channel by channel.
     wrong = []
+    columns = [ax + int((x + 0.5) * aw / ew) for x in range(ew)]
     for y in range(eh):
-        sy = ay + int((y + 0.5) * ah / eh)
-        for x in range(ew):
-            sx = ax + int((x + 0.5) * aw / ew)
-            if not close(shot[sy][sx], expected[y][x]):
-                wrong.append((x, y, shot[sy][sx], expected[y][x]))
+        words = shot.row_words(ay + int((y + 0.5) * ah / eh))
+        for x, sx in enumerate(columns):
+            want = expected[y][x]
+            v = words[sx] & shot.mask
+            if v == shot.pack(want):
+                continue
+            seen = shot.unpack(v)
+            if not close(seen, want):
+                wrong.append((x, y, seen, want))
     if len(wrong) > ew * eh // 1000:  # a few edge pixels may blend
         problems.append(f"{len(wrong)} of {ew * eh} picture pixels differ, e.g. {wrong[:3]}")
     lit_inside = sum(1 for row in expected for p in row if p != (0, 0, 0))
-    if lit_inside == 0:
+    if lit_inside == 0 and black_proves_nothing:
         problems.append("the expected picture is all black: it proves nothing")
+    return problems
+
+
+def compare(shot_path, expected_path):
+    problems = picture_problems(shot_path, read_png(expected_path))
     for p in problems:
         print(f"screen.py: {p}", file=sys.stderr)
     return 1 if problems else 0
 
 
+def wait(expected_path, shot_path, deadline):
+    """Screenshots (xwd) until one matches; the problems of the last one
+    otherwise. The expected picture is read once. A black one is waited for
+    too (a toy that has just left its title), so a wait is a point to go on
+    from, while a check of what a toy drew is `compare`."""
+    expected = read_png(expected_path)
+    end = time.monotonic() + deadline
+    while True:
+        with open(shot_path, "wb") as out:
+            subprocess.run(["xwd", "-root", "-silent"], stdout=out, check=True)
+        last = time.monotonic() >= end
+        problems = picture_problems(shot_path, expected, black_proves_nothing=False)
+        if not problems:
+            return 0
+        if last:
+            for p in problems:
+                print(f"screen.py: {p}", file=sys.stderr)
+            return 1
+        time.sleep(0.05)
+
+
 def area(shot_path):
-    width, height, shot = read_xwd(shot_path)
-    lit_x = [x for x in range(width) if any(shot[y][x] != (0, 0, 0) for y in range(0, height, 3))]
-    lit_y = [y for y in range(height) if any(shot[y][x] != (0, 0, 0) for x in range(0, width, 3))]
+    shot = Xwd(shot_path)
+    width, height = shot.width, shot.height
+    lit_x = shot.lit_columns(3)
+    lit_y = [y for y in range(height) if shot.row_lit(y)]
     if not lit_x:
         print("screen.py: the screen is black", file=sys.stderr)
         return 1
@@ -154,11 +226,13 @@ def area(shot_path):
 
 def main(argv):
     if len(argv) == 4 and argv[1] == "png":
-        w, h, rows = read_xwd(argv[2])
-        write_png(argv[3], w, h, rows)
+        shot = Xwd(argv[2])
+        write_png(argv[3], shot.width, shot.height, shot.rows())
         return 0
     if len(argv) == 4 and argv[1] == "compare":
         return compare(argv[2], argv[3])
+    if len(argv) == 5 and argv[1] == "wait":
+        return wait(argv[2], argv[3], float(argv[4]))
     if len(argv) == 3 and argv[1] == "area":
         return area(argv[2])
     print(__doc__, file=sys.stderr)

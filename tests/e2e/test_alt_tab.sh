@@ -5,28 +5,22 @@
 . "$(dirname "$0")/lib.sh"
 start_x 1280x1024
 for name in first second; do
-  xlogo -name "$name" -title "$name" >/dev/null 2>&1 &
-  PIDS+=($!)
-  found=""
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1 && { found=yes; break; }
-    sleep 0.1
-  done
-  [ -n "$found" ] || fail "no xlogo window"
+  spawn "xlogo-$name" xlogo -name "$name" -title "$name"
+  wait_named_window "$name"
+  wait_focused "$WINDOW"   # the window manager focuses each new window
 done
-sleep 0.5
-before=$(xdotool getwindowfocus)
+second=$WINDOW
 xdotool key alt+Tab
-sleep 0.5
-[ "$(xdotool getwindowfocus)" != "$before" ] || fail "Alt+Tab does not switch windows here, so the check below proves nothing"
+not_focused() { ! has_focus "$1"; }
+wait_for "Alt+Tab to move the focus from the second window (else the check below proves nothing)" "" not_focused "$second"
 
 start_toy popnote
-[ "$(xdotool getwindowfocus)" = "$TOY_WINDOW" ] || fail "popnote did not take the focus"
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] || { echo "active: $(xdotool getactivewindow 2>&1)"; return 1; }; }
+toy_in_front() { has_focus "$TOY_WINDOW" && active_is "$TOY_WINDOW"; }
 for combo in alt+Tab alt+Tab super ctrl+alt+Left; do
   xdotool key "$combo"
-  sleep 0.4
-  [ "$(xdotool getwindowfocus)" = "$TOY_WINDOW" ] || fail "$combo took the focus from popnote"
-  [ "$(xdotool getactivewindow)" = "$TOY_WINDOW" ] || fail "$combo put another window in front of popnote"
+  # Alt+Tab moved the focus above well within this span.
+  hold_for "popnote in front with the focus after $combo" 0.5 toy_in_front
 done
 keys shift+Tab
 expect_exit 0

@@ -11,9 +11,8 @@ keys KP_Up KP_Up KP_Left      # Num Lock is off in a fresh X server
 keys Num_Lock KP_Prior        # the key of 9 and PgUp: with Num Lock on, "9"
 keys shift+KP_Right           # Shift with Num Lock on: the arrow
 keys Num_Lock KP_Down         # off again: the arrow, by the new step
-shot "$WORK/pad.xwd"
 expected_picture draw "up up left 9 right down" "$WORK/pad.png"
-matches "$WORK/pad.xwd" "$WORK/pad.png" || fail "the pad differs from toyrun's after the same keys"
+wait_picture "$WORK/pad.png"
 
 keys q
 expect_exit 0

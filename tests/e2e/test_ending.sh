@@ -11,13 +11,35 @@ case "$out" in *display*) ;; *) fail "the no-display line does not say what is w
 
 start_x 1280x1024
 start_toy popnote
-wmctrl -c popnote
+wmctrl -i -c "$TOY_WINDOW"
 expect_exit 0
 
 for signal in INT TERM; do
   start_toy draw
-  kill -s "$signal" "$(toy_pid)"
+  kill -s "$signal" "$TOY_PID"
   expect_exit 0
+done
+
+# A signal at any moment of start-up once the toy's code runs (before SDL
+# starts, while the window opens and goes full-screen, at the first frame):
+# the toy still ends cleanly. (While the loader still maps the libraries the
+# default action is all there can be.)
+catches_int_and_term() {  # PID: the toy runs, and has a handler for both (bits 2 and 15 of SigCgt)
+  local caught
+  [ "$(readlink "/proc/$1/exe")" = "$BUILD/draw" ] || { echo "not draw yet: $(readlink "/proc/$1/exe")"; return 1; }
+  caught=$(sed -n 's/^SigCgt:\s*//p' "/proc/$1/status" 2>/dev/null) || true
+  echo "SigCgt ${caught:-unknown}"
+  [ -n "$caught" ] && (((0x$caught & 0x4002) == 0x4002))
+}
+for delay in 0 0.005 0.01 0.02 0.05 0.1 0.2; do
+  for signal in INT TERM; do
+    spawn draw-early SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/early.raw" "$BUILD/draw"
+    TOY=draw TOY_PID=$SPAWNED TOY_WINDOW=none
+    wait_for "draw to catch SIGINT and SIGTERM" "" catches_int_and_term "$TOY_PID"
+    sleep "$delay"   # the moment of start-up the signal comes at
+    kill -s "$signal" "$TOY_PID"
+    expect_exit 0
+  done
 done
 
 # Nothing is left holding the keyboard: another client can grab it.

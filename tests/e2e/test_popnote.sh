@@ -5,18 +5,21 @@
 start_x 1280x1024
 start_toy popnote
 
-read -r width height < <(xdotool getwindowgeometry --shell "$TOY_WINDOW" | sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | paste -sd' ')
-[ "$width x $height" = "1280 x 1024" ] || fail "window is ${width}x${height}, not the whole 1280x1024 screen"
+window_size() {
+  local size
+  size=$(xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p')
+  echo "window size ${size:-unknown}"
+  [ "$size" = "$2" ]
+}
+wait_for "popnote's window to cover the whole 1280x1024 screen" "" window_size "$TOY_WINDOW" 1280x1024
 
-shot "$WORK/title.xwd"
 expected_picture popnote "" "$WORK/title.png"
-matches "$WORK/title.xwd" "$WORK/title.png" || fail "the title screen differs from toyrun's"
+wait_picture "$WORK/title.png"
 
-# Each key a little longer apart than its note lasts, so that none is drained.
-KEY_GAP=0.5 keys a b c
-shot "$WORK/after-keys.xwd"
-expected_picture popnote "a b c" "$WORK/after-keys.png"
-matches "$WORK/after-keys.xwd" "$WORK/after-keys.png" || fail "the picture after a b c differs from toyrun's"
+# Each key once the toy has drawn the one before: none is drained.
+key_picture a popnote "a"
+key_picture b popnote "a b"
+key_picture c popnote "a b c"
 
 keys shift+Tab
 expect_exit 0

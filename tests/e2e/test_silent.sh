@@ -5,15 +5,15 @@
 . "$(dirname "$0")/lib.sh"
 start_x 1280x1024
 start_toy popnote SDL_AUDIODRIVER=none
+# b and c each come as soon as the shape before them is up, while that
+# cycle's note still sounds: their waits end only as the clock-driven player
+# moves on.
+key_picture a popnote "a"
+key_picture b popnote "a b"
+key_picture c popnote "a b c"
+sleep 1   # a quiet spell, as toyrun's wait:1000
+key_picture d popnote "a b c wait:1000 d"
 [ "$(grep -c "no sound" "$TOY_LOG")" = 1 ] || fail "popnote did not say once that it has no sound"
-# b and c come while the note before them sounds: their waits end only as
-# the clock-driven player moves on.
-KEY_GAP=0.1 keys a b c
-sleep 1
-keys d
-shot "$WORK/silent.xwd"
-"$BUILD/toyrun" popnote --keys "a b c wait:1000 d stop" --png "$WORK/silent.png" >/dev/null 2>&1 || true
-matches "$WORK/silent.xwd" "$WORK/silent.png" || fail "the picture differs from toyrun's for the same keys"
 keys shift+Tab
 expect_exit 0
 pass

@@ -6,20 +6,21 @@
 . "$(dirname "$0")/lib.sh"
 start_x 1280x1024
 start_toy popnote
-keys a                        # the title's key
-sleep 1.5                     # idle: the device is closed
-keys b c                      # the first note opens it again
-sleep 1
-keys shift+Tab
-expect_exit 0
-opened=$(grep -c "Writing to file" "$TOY_LOG" || true)
-[ "$opened" -ge 2 ] || fail "the device was opened $opened time(s), not closed while idle and opened again"
-
 "$BUILD/toyrun" popnote --keys "a b c wait:1000 stop" --sound "$WORK/expected.tsv" >/dev/null 2>&1 || true
 read -r hz note gap < <(awk -F'\t' 'NR == 2 { hz = $2; note = $3 } NR == 3 { gap = $3 }
   END { printf "%s %d %d\n", hz, note * 2048 * 48000 / 1193180, gap * 2048 * 48000 / 1193180 }' "$WORK/expected.tsv")
 [ "$hz" = 740 ] || fail "toyrun's first note is $hz Hz, not 740"
-python3 "$E2E_DIR/audio.py" "$WORK/popnote.raw" 740 "$note" "$gap" || fail "the first note after opening again does not sound as it should"
+
+key_picture a popnote "a"     # the title's key
+opened() { local n; n=$(grep -c "Writing to file" "$TOY_LOG" || true); echo "opened $n time(s)"; [ "$n" -ge "$1" ]; }
+wait_for "the sound device to open" "" opened 1
+wait_for "the idle sound device to close" "" device_closed "$TOY_PID" "$WORK/popnote.raw"
+first_note_then_next          # the first note opens it again
+wait_for "the first note, its gap and the next note in the sound" "" \
+  python3 "$E2E_DIR/audio.py" "$WORK/popnote.raw" 740 "$note" "$gap"
+keys shift+Tab
+expect_exit 0
+opened 2 >/dev/null || fail "the device was $(opened 2), not closed while idle and opened again"
 # The file was started again by the last opening: the note is at its start,
 # within the synthesizer's band-limited edge.
 python3 - "$WORK/popnote.raw" <<'PY' || fail "the note does not begin on the device's first sample"
