@@ -16,14 +16,23 @@ namespace fuzz {
     std::abort();
 }
 
-inline void check_service_error(const playkit::ServiceError& error)
+// The fault in a ServiceError, or null: it must name one of the system's
+// four messages and the failing operation.
+inline const char* service_error_fault(const playkit::ServiceError& error)
 {
     const char* message = playkit::error_message(error.error);
     if (std::strcmp(message, "Illegal function call") != 0 && std::strcmp(message, "Overflow") != 0 &&
         std::strcmp(message, "Out of memory") != 0 && std::strcmp(message, "Type mismatch") != 0)
-        fail("a ServiceError with a message the system does not have");
+        return "a ServiceError with a message the system does not have";
     if (error.location == nullptr || error.location[0] == '\0')
-        fail("a ServiceError that names no operation");
+        return "a ServiceError that names no operation";
+    return nullptr;
+}
+
+inline void check_service_error(const playkit::ServiceError& error)
+{
+    if (const char* fault = service_error_fault(error))
+        fail(fault);
 }
 
 template <typename Run>

@@ -11,6 +11,7 @@
 
 #include "fuzz_checks.hpp"
 #include "fuzz_texts.hpp"
+#include "tune_checks.hpp"
 #include "playkit/tune_reader.hpp"
 
 namespace {
@@ -20,43 +21,19 @@ namespace {
 constexpr double MAX_CHARACTERS = 200000;
 constexpr long MAX_ENTRIES = 2 * long(MAX_CHARACTERS);
 
-// Lowest and highest frequency a note can have: C of octave 0, B of octave 6.
-constexpr int LOWEST_NOTE_HZ = 65;
-constexpr int HIGHEST_NOTE_HZ = 7902;
-
 class CheckingSink final : public playkit::TuneSink {
 public:
     void append(const playkit::SoundEntry& entry) override
     {
-        using playkit::EntryKind;
         if (++m_entries > MAX_ENTRIES)
             fuzz::fail("more entries than characters allow");
-        if (entry.periods == 0)
-            fuzz::fail("an entry of no length");
-        switch (entry.kind) {
-        case EntryKind::note:
-            if (entry.hz < LOWEST_NOTE_HZ || entry.hz > HIGHEST_NOTE_HZ)
-                fuzz::fail("a note outside the seven octaves");
-            break;
-        case EntryKind::gap:
-        case EntryKind::rest:
-            if (entry.hz != 0)
-                fuzz::fail("a silence with a frequency");
-            break;
-        case EntryKind::tone: fuzz::fail("the tune reader made a tone entry");
-        }
+        if (const char* fault = fuzz::tune_entry_fault(entry))
+            fuzz::fail(fault);
     }
 
 private:
     long m_entries = 0;
 };
-
-void check_settings(const playkit::TuneSettings& settings)
-{
-    if (settings.octave < 0 || settings.octave > 6 || settings.default_length < 1 || settings.default_length > 64 ||
-        settings.tempo < 32 || settings.tempo > 255)
-        fuzz::fail("player settings out of range");
-}
 
 }  // namespace
 
@@ -72,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckingSink sink;
     for (int read = 0; read < 2; ++read) {
         fuzz::expect_normal_end_or_service_error([&] { playkit::read_tune(texts.top, settings, sink, table); });
-        check_settings(settings);
+        if (const char* fault = fuzz::tune_settings_fault(settings))
+            fuzz::fail(fault);
     }
     return 0;
 }

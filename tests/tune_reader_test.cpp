@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "fuzz_checks.hpp"
 #include "sound_entries.hpp"
+#include "tune_checks.hpp"
 
 #include <array>
 #include <cmath>
@@ -423,9 +425,10 @@ TEST_F(TuneNesting, TokenBytesAreTakenRaw)
     EXPECT_EQ(error_of("X" + tokens[0] + tokens[1].substr(1), variables), Error::illegal_function_call);
 }
 
-// Any byte string ends normally or with a service error: never a crash, a
-// hang or a read outside the text (run under the sanitizers to see the
-// latter).
+// Any byte string ends normally or with a service error naming one of the
+// system's messages, leaving only entries the notation can make and settings
+// in range (the fuzz target's checks): never a crash, a hang or a read
+// outside the text (run under the sanitizers to see the latter).
 TEST_F(TuneNesting, AnyBytesEndNormallyOrRaise)
 {
     std::int16_t integer = 7;
@@ -443,9 +446,20 @@ TEST_F(TuneNesting, AnyBytesEndNormallyOrRaise)
         for (int i = 0; i < length; ++i)
             text += pieces[random() % pieces.size()];
         strings[1] = "X" + token(int(random() % 2)) + text.substr(0, text.size() / 2);
+        SCOPED_TRACE("text: " + escaped(text));
+        RecordingSink sink;
+        TuneSettings settings;
         try {
-            play(text, variables);
-        } catch (const ServiceError&) {
+            read_tune(text, settings, sink, variables);
+        } catch (const ServiceError& error) {
+            const char* fault = fuzz::service_error_fault(error);
+            ASSERT_EQ(fault, nullptr) << fault;
+        }
+        const char* fault = fuzz::tune_settings_fault(settings);
+        ASSERT_EQ(fault, nullptr) << fault;
+        for (const SoundEntry& entry : sink.entries) {
+            fault = fuzz::tune_entry_fault(entry);
+            ASSERT_EQ(fault, nullptr) << fault;
         }
     }
 }
