@@ -15,7 +15,11 @@ scripts/install-deps.sh debhelper dpkg-dev fakeroot lintian librsvg2-bin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/src"
-git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$work/src"
+# The tree as it stands (new files too), without npm's downloads or files
+# deleted but not yet committed.
+git ls-files -z --cached --others --exclude-standard | grep -zv -e '^node_modules/' -e '/node_modules/' |
+  while IFS= read -r -d '' file; do [ ! -e "$file" ] || printf '%s\0' "$file"; done |
+  xargs -0 cp --parents -t "$work/src"
 echo "building the package (log: $out/build.log)"
 if ! (cd "$work/src" && dpkg-buildpackage -us -uc -b) >"$out/build.log" 2>&1; then
   tail -n 40 "$out/build.log" >&2
