@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "headless/headless_host.hpp"
+#include "test_support.hpp"
 #include "playkit/font.hpp"
 #include "playkit/playkit.hpp"
 #include "playkit/program.hpp"
@@ -25,43 +26,25 @@ using namespace playkit::headless;
 
 // ---- Fixtures -----------------------------------------------------------------
 
-// A host that passes everything on to a headless host and keeps a copy of
-// every distinct screen the program showed, at polls and waits alike, with
-// the number of polls made before it. After `poll_cap` polls the run stops.
-class RecordingHost final : public Host {
+// A headless host that keeps a copy of every distinct screen the program
+// showed, at polls and waits alike, with the number of polls made before it.
+// After `poll_cap` polls the run stops.
+class RecordingHost {
 public:
     explicit RecordingHost(const std::string& keys, long long poll_cap = 300, HeadlessOptions options = {})
-        : m_headless(parse(keys), options), m_poll_cap(poll_cap)
+        : m_headless(playkit::testing::script(keys), with_poll_limit(options, poll_cap))
     {
+        m_headless.on_show = [this](const Screen& screen) {
+            if (m_frames.empty() || m_frames.back().screen.generation != screen.generation)
+                m_frames.push_back(Frame{polls(), screen});
+        };
+        m_headless.on_poll = [this](const Screen&, const KeyboardBuffer& keys) {
+            m_poll_frames.push_back(m_frames.size() - 1);
+            m_key_taken.push_back(!keys.empty());
+        };
     }
-
-    void attach_player(SoundQueue& queue) override { m_headless.attach_player(queue); }
-    void detach_player() override { m_headless.detach_player(); }
-    void hold_player() override { m_headless.hold_player(); }
-    void release_player() override { m_headless.release_player(); }
-    void stop_sound() override { m_headless.stop_sound(); }
-    void poll(const Screen& screen, KeyboardBuffer& keys) override
-    {
-        if (polls() == m_poll_cap)
-            throw RunStopped{RunStopped::Reason::stop};
-        note(screen);
-        m_headless.poll(screen, keys);
-        m_poll_frames.push_back(m_frames.size() - 1);
-        m_key_taken.push_back(!keys.empty());
-    }
-    void wait_until(const Screen& screen, KeyboardBuffer& keys, const std::function<bool()>& done) override
-    {
-        note(screen);
-        m_headless.wait_until(screen, keys, done);
-    }
-    void pause(const Screen& screen, KeyboardBuffer& keys, Ticks duration) override
-    {
-        note(screen);
-        m_headless.pause(screen, keys, duration);
-    }
-    TimeOfDay time_of_day() override { return m_headless.time_of_day(); }
-    void set_print_screen_status(std::uint8_t value) override { m_headless.set_print_screen_status(value); }
-    void report_fatal(std::string_view text) override { m_headless.report_fatal(text); }
+    RecordingHost(const RecordingHost&) = delete;
+    RecordingHost& operator=(const RecordingHost&) = delete;
 
     long long polls() const { return static_cast<long long>(m_poll_frames.size()); }
     // The screen that poll `number` (from 1) showed.
@@ -80,6 +63,7 @@ public:
                 return frame.screen;
         throw std::out_of_range("no screen shown after that poll");
     }
+    HeadlessHost& headless() { return m_headless; }
     const HeadlessHost& headless() const { return m_headless; }
 
 private:
@@ -88,40 +72,21 @@ private:
         Screen screen;
     };
 
-    static KeyScript parse(const std::string& keys)
+    static HeadlessOptions with_poll_limit(HeadlessOptions options, long long poll_cap)
     {
-        std::string error;
-        auto script = parse_key_script(keys, error);
-        EXPECT_TRUE(script) << error;
-        return script.value_or(KeyScript{});
-    }
-    void note(const Screen& screen)
-    {
-        if (m_frames.empty() || m_frames.back().screen.generation != screen.generation)
-            m_frames.push_back(Frame{polls(), screen});
+        options.poll_limit = poll_cap;
+        return options;
     }
 
     HeadlessHost m_headless;
-    long long m_poll_cap;
     std::vector<Frame> m_frames;
     std::vector<std::size_t> m_poll_frames;
     std::vector<bool> m_key_taken;
 };
 
-struct RunResult {
-    bool stopped = false;
-    int status = -1;
-};
-
-RunResult run_card(Host& host)
+playkit::testing::RunResult run_card(RecordingHost& host)
 {
-    RunResult result;
-    try {
-        result.status = run_program(host, hoorayla_main);
-    } catch (const RunStopped&) {
-        result.stopped = true;
-    }
-    return result;
+    return playkit::testing::run_toy(host.headless(), hoorayla_main);
 }
 
 // The animation polls once per ellipse: poll p of a cycle (from 1) follows
@@ -403,7 +368,7 @@ TEST(CardCycle, EscapeEndsAtThePromptAndAgainEndsTheProgram)
     // Escape waits behind an extended key and a letter: one key is taken per
     // ellipse, so it acts at poll 3, and the prompt stands from poll 4.
     RecordingHost host("up+x+esc esc");
-    Program program(host);
+    Program program(host.headless());
     int status = -1;
     try {
         hoorayla_main(program);

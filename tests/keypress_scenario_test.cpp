@@ -113,7 +113,22 @@ public:
 TEST(KeypressScenario, TheFirstCyclesAnchorLiesOnTheDiagonal)
 {
     // A first cycle by an ordinary key, an extended key and an idle spell.
-    for (const char* keys : {"x a stop", "x f1 stop", "x wait:4000 stop"}) {
+    // One value v gives centre (320 v, 200 v) and shape floor(16 v) + 1, and
+    // one value w gives radius 100 w and angle 6 w; v and w as these runs draw
+    // them, the shapes worked by hand from v.
+    struct Case {
+        const char* keys;
+        float v;
+        int shape;
+        float w;
+    };
+    const Case cases[] = {
+        {"x a stop", 0.814490031f, 14, 0.709037933f},
+        {"x f1 stop", 0.760723591f, 13, 0.814490051f},
+        {"x wait:4000 stop", 0.709037874f, 12, 0.0453527546f},
+    };
+    for (const Case& c : cases) {
+        const char* keys = c.keys;
         HeadlessHost host(script(keys));
         SceneRecorder recorder;
         {
@@ -122,11 +137,11 @@ TEST(KeypressScenario, TheFirstCyclesAnchorLiesOnTheDiagonal)
         }
         ASSERT_EQ(recorder.scenes.size(), 1u) << keys;
         const Scene& scene = recorder.scenes[0];
-        // One value v gives centre (320 v, 200 v) and shape floor(16 v) + 1.
-        const double v = scene.centre_x / 320.0;
-        EXPECT_NEAR(scene.centre_y / 200.0, v, 1e-6) << keys;
-        EXPECT_EQ(scene.shape_number, int(std::floor(scene.centre_x / 20.0)) + 1) << keys;
-        EXPECT_NEAR(scene.radius / 100.0, scene.angle_a / 6.0, 1e-6) << keys;
+        EXPECT_NEAR(scene.centre_x, 320 * c.v, 1e-4) << keys;
+        EXPECT_NEAR(scene.centre_y, 200 * c.v, 1e-4) << keys;
+        EXPECT_EQ(scene.shape_number, c.shape) << keys;
+        EXPECT_NEAR(scene.radius, 100 * c.w, 1e-4) << keys;
+        EXPECT_NEAR(scene.angle_a, 6 * c.w, 1e-4) << keys;
     }
 }
 

@@ -45,16 +45,16 @@ TEST_F(RandomTest, ZeroBeforeAnyStepGivesTheSeed)
 
 TEST_F(RandomTest, NegativeArgumentsReseedFromTheirBits)
 {
-    // -1.0f is 0xBF800000: low 24 bits 0x800000 plus top 8 bits 0xBF.
-    const std::uint32_t seed = (0x800000u + 0xBFu) & 0xFFFFFFu;
-    const std::uint32_t stepped = std::uint32_t((std::uint64_t(seed) * 16598013u + 12820163u) & 0xFFFFFFu);
-    EXPECT_EQ(next_random(program, -1.0f), float(stepped) / 16777216.0f);
+    // -1.0f is 0xBF800000: low 24 bits 0x800000 plus top 8 bits 0xBF give
+    // the seed 0x8000BF = 8388799; one step, (8388799 * 16598013 + 12820163)
+    // mod 2^24, is 3758214, worked by hand.
+    EXPECT_EQ(next_random(program, -1.0f), 3758214.0f / 16777216.0f);
     // The same argument gives the same value, whatever came before.
     next_random(program);
-    EXPECT_EQ(next_random(program, -1.0f), float(stepped) / 16777216.0f);
-    // Negative zero counts as negative: it reseeds to 0x80.
-    const std::uint32_t from_negative_zero = std::uint32_t((0x80ull * 16598013u + 12820163u) & 0xFFFFFFu);
-    EXPECT_EQ(next_random(program, -0.0f), float(from_negative_zero) / 16777216.0f);
+    EXPECT_EQ(next_random(program, -1.0f), 3758214.0f / 16777216.0f);
+    // Negative zero counts as negative: it reseeds to 0x80, which steps to
+    // (128 * 16598013 + 12820163) mod 2^24 = 6659395.
+    EXPECT_EQ(next_random(program, -0.0f), 6659395.0f / 16777216.0f);
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ struct RunResult {
     int status = -1;       // the toy's exit status when it ended by itself
 };
 
-inline RunResult run_toy(HeadlessHost& host, ToyMain toy)
+// Runs the toy on any host; a run the headless host cuts short is stopped.
+inline RunResult run_toy(Host& host, ToyMain toy)
 {
     RunResult result;
     try {

@@ -14,6 +14,8 @@ HeadlessHost::HeadlessHost(KeyScript script, HeadlessOptions options)
 
 void HeadlessHost::show(const Screen& screen)
 {
+    if (on_show)
+        on_show(screen);
     if (screen.generation != m_last_generation || m_last_frame.mode != screen.mode) {
         m_last_frame = screen;
         m_last_generation = screen.generation;
@@ -67,6 +69,8 @@ void HeadlessHost::deliver_keys(KeyboardBuffer& keys)
 
 void HeadlessHost::poll(const Screen& screen, KeyboardBuffer& keys)
 {
+    if (m_polls == m_options.poll_limit)
+        throw RunStopped{RunStopped::Reason::limit};
     show(screen);
     advance_to(m_now + Ticks{TICKS_PER_POLL});
     check_limit();

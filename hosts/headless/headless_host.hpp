@@ -43,6 +43,8 @@ public:
 struct HeadlessOptions {
     TimeOfDay start_time{2000, 1, 1, 9, 0, 0, 0};
     Ticks limit{600 * TICKS_PER_SECOND};
+    // Also stop the run at the poll after this many polls (negative: never).
+    long long poll_limit = -1;
     bool fatal_reports_to_stderr = false;
     // Keep sound_log() and speaker_changes(); they grow with every entry.
     bool record_sound = true;
@@ -79,6 +81,9 @@ public:
     const std::vector<std::string>& fatal_reports() const { return m_fatal_reports; }
     // Called at every poll after keys have been delivered, for tests.
     std::function<void(const Screen&, const KeyboardBuffer&)> on_poll;
+    // Called whenever the program lets the host show the screen (at every
+    // poll, before its keys, and at every wait), for tests.
+    std::function<void(const Screen&)> on_show;
 
 private:
     void begin_entry(const SoundEntry& entry, std::int64_t period) override;
