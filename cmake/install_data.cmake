@@ -1,6 +1,6 @@
 # What installs with the toys besides the programs: a menu entry, software-centre
 # data and a manual page for each toy, its icon in the hicolor theme as SVG and
-# as PNG at the sizes menus ask for, and toyrun's manual page. Included from
+# as PNG at the sizes menus ask for. Included from
 # programs.cmake once the programs and PLAYKIT_INSTALL_GAMESDIR are known.
 
 # The project's reverse-domain name, the start of every software-centre id.
@@ -62,6 +62,3 @@ foreach(TOY_NAME IN LISTS PLAYKIT_PROGRAMS)
   endif()
 endforeach()
 add_custom_target(playkit_icons ALL DEPENDS ${PLAYKIT_ICON_FILES})
-
-configure_file(${CMAKE_SOURCE_DIR}/data/toyrun.1.in ${PLAYKIT_GENERATED_SHARE}/man/toyrun.1 @ONLY)
-install(FILES ${PLAYKIT_GENERATED_SHARE}/man/toyrun.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -55,9 +55,9 @@ foreach(TOY_NAME IN LISTS PLAYKIT_PROGRAMS)
 endforeach()
 
 # The toys go where Debian keeps games, so that short names such as "draw"
-# cannot shadow another program's command in /usr/bin; toyrun is a tool.
+# cannot shadow another program's command in /usr/bin (toyrun, a tool, goes
+# there: see the top-level CMakeLists.txt).
 set(PLAYKIT_INSTALL_GAMESDIR "games" CACHE STRING "Where the toys install, relative to the prefix")
 install(TARGETS ${PLAYKIT_PROGRAMS} RUNTIME DESTINATION ${PLAYKIT_INSTALL_GAMESDIR})
-install(TARGETS toyrun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 include(${CMAKE_CURRENT_LIST_DIR}/install_data.cmake)
