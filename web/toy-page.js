@@ -15,8 +15,6 @@
 // prevented, so the page never scrolls, navigates or opens anything), and lets
 // the audio callback pull samples from the host. The host object lives in the
 // module; the page only holds the pointer the module handed it for the run.
-import { pcKeyFor } from './keymap.js';
-
 const AUDIO_BUFFER_FRAMES = 2048;  // about 43 ms at 48000 Hz
 const SAMPLE_RATE = 48000;
 
@@ -68,12 +66,30 @@ const page = {
 
 // --- keys ---------------------------------------------------------------------
 
+// The modifier bits the module's key table reads (hosts/web/dom_keys.hpp).
+function keyModifiers(event) {
+  const altGraph = typeof event.getModifierState === 'function' && event.getModifierState('AltGraph');
+  return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0) |
+         (altGraph ? 16 : 0) | (event.isComposing ? 32 : 0);
+}
+
+// The module turns the event into the PC key with the desktop host's own table.
 function onKeyDown(event) {
   if (stage.dataset.state !== 'running') return;
   event.preventDefault();
   event.stopPropagation();
-  const key = pcKeyFor(event);
-  if (key && host) module._playkit_web_key(host, key.character ?? 0, key.scan ?? 0);
+  if (!host) return;
+  // Not through ccall: while the toy is suspended, ccall would wait for the
+  // run to settle. The strings go on the module's stack below the toy's frames.
+  const top = module.stackSave();
+  const text = (value) => {
+    const bytes = 4 * Math.min(String(value ?? '').length, 32) + 1;
+    const at = module.stackAlloc(bytes);
+    module.stringToUTF8(String(value ?? '').slice(0, 32), at, bytes);
+    return at;
+  };
+  module._playkit_web_key_event(host, text(event.code), text(event.key), keyModifiers(event));
+  module.stackRestore(top);
 }
 
 function preventWhileRunning(event) {

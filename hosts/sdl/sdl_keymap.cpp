@@ -1,140 +1,51 @@
-// The key mapping table and the UTF-8 to PC character set conversion.
-// Program thread only (called from the SDL host's event loop); no state.
+// The places of SDL's scancodes on the PC keyboard, and the UTF-8 of text
+// input in the PC character set. Program thread only (called from the SDL
+// host's event loop); no state.
 #include "sdl/sdl_keymap.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace playkit::sdl {
 
 namespace {
 
-// One cell of the table: nothing, a character, or an extended key.
-struct Code {
-    enum class Kind : std::uint8_t { none, character, extended } kind = Kind::none;
-    std::uint8_t value = 0;
-
-    std::optional<Key> key() const
-    {
-        switch (kind) {
-        case Kind::character: return Key::ordinary(value);
-        case Kind::extended: return Key::extended(value);
-        case Kind::none: break;
-        }
-        return std::nullopt;
-    }
-};
-constexpr Code NONE{};
-constexpr Code chr(std::uint8_t c) { return Code{Code::Kind::character, c}; }
-constexpr Code ext(std::uint8_t s) { return Code{Code::Kind::extended, s}; }
-
-// A key whose PC code depends only on which of Alt, Ctrl and Shift is held
-// (checked in that order, as the PC keyboard does).
-struct SpecialKey {
+struct ScancodePosition {
     SDL_Scancode scancode;
-    Code plain, shift, ctrl, alt;
+    KeyPosition position;
 };
 
-// The standard codes of the keys that do not type a character, and of the
-// keypad with Num Lock off. Keys not listed give nothing by themselves.
-constexpr SpecialKey SPECIAL_KEYS[] = {
-    // key                      plain        shift        ctrl          alt
-    {SDL_SCANCODE_ESCAPE,       chr(27),     chr(27),     chr(27),      NONE},
-    {SDL_SCANCODE_RETURN,       chr(13),     chr(13),     chr(10),      NONE},
-    {SDL_SCANCODE_KP_ENTER,     chr(13),     chr(13),     chr(10),      NONE},
-    {SDL_SCANCODE_BACKSPACE,    chr(8),      chr(8),      chr(127),     NONE},
-    {SDL_SCANCODE_TAB,          chr(9),      ext(15),     NONE,         NONE},
-    {SDL_SCANCODE_HOME,         ext(71),     ext(71),     ext(119),     NONE},
-    {SDL_SCANCODE_UP,           ext(72),     ext(72),     NONE,         NONE},
-    {SDL_SCANCODE_PAGEUP,       ext(73),     ext(73),     ext(132),     NONE},
-    {SDL_SCANCODE_LEFT,         ext(75),     ext(75),     ext(115),     NONE},
-    {SDL_SCANCODE_RIGHT,        ext(77),     ext(77),     ext(116),     NONE},
-    {SDL_SCANCODE_END,          ext(79),     ext(79),     ext(117),     NONE},
-    {SDL_SCANCODE_DOWN,         ext(80),     ext(80),     NONE,         NONE},
-    {SDL_SCANCODE_PAGEDOWN,     ext(81),     ext(81),     ext(118),     NONE},
-    {SDL_SCANCODE_INSERT,       ext(82),     ext(82),     NONE,         NONE},
-    {SDL_SCANCODE_DELETE,       ext(83),     ext(83),     NONE,         NONE},
-    {SDL_SCANCODE_F11,          ext(133),    ext(135),    ext(137),     ext(139)},
-    {SDL_SCANCODE_F12,          ext(134),    ext(136),    ext(138),     ext(140)},
-    {SDL_SCANCODE_SPACE,        NONE,        NONE,        chr(32),      chr(32)},
+// The keys found one by one; the runs (letters, digits, F1 to F10, the keypad)
+// are counted through below.
+constexpr ScancodePosition SINGLE_KEYS[] = {
+    {SDL_SCANCODE_ESCAPE, KeyPosition::escape},     {SDL_SCANCODE_RETURN, KeyPosition::enter},
+    {SDL_SCANCODE_KP_ENTER, KeyPosition::keypad_enter}, {SDL_SCANCODE_BACKSPACE, KeyPosition::backspace},
+    {SDL_SCANCODE_TAB, KeyPosition::tab},           {SDL_SCANCODE_SPACE, KeyPosition::space},
+    {SDL_SCANCODE_HOME, KeyPosition::home},         {SDL_SCANCODE_UP, KeyPosition::up},
+    {SDL_SCANCODE_PAGEUP, KeyPosition::page_up},    {SDL_SCANCODE_LEFT, KeyPosition::left},
+    {SDL_SCANCODE_RIGHT, KeyPosition::right},       {SDL_SCANCODE_END, KeyPosition::end},
+    {SDL_SCANCODE_DOWN, KeyPosition::down},         {SDL_SCANCODE_PAGEDOWN, KeyPosition::page_down},
+    {SDL_SCANCODE_INSERT, KeyPosition::insert},     {SDL_SCANCODE_DELETE, KeyPosition::delete_key},
+    {SDL_SCANCODE_F11, KeyPosition::f11},           {SDL_SCANCODE_F12, KeyPosition::f12},
+    {SDL_SCANCODE_MINUS, KeyPosition::minus},       {SDL_SCANCODE_EQUALS, KeyPosition::equals},
 };
 
-// The keypad with Num Lock off (or Shift inverting it), in scancode order 1-9, 0, period.
-constexpr Code KEYPAD_PLAIN[] = {ext(79), ext(80), ext(81), ext(75), ext(76), ext(77),
-                                 ext(71), ext(72), ext(73), ext(82), ext(83)};
-constexpr Code KEYPAD_CTRL[] = {ext(117), NONE, ext(118), ext(115), NONE, ext(116),
-                                ext(119), NONE, ext(132), NONE, NONE};
-
-// Alt+letter gives the scan code of the letter's key, A to Z.
-constexpr std::uint8_t ALT_LETTER[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+KeyPosition position_of(SDL_Scancode scancode)
+{
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return key_position_at(KeyPosition::letter_a, scancode - SDL_SCANCODE_A);
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0)
+        return key_position_at(KeyPosition::digit_1, scancode - SDL_SCANCODE_1);
+    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10)
+        return key_position_at(KeyPosition::f1, scancode - SDL_SCANCODE_F1);
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_PERIOD)
+        return key_position_at(KeyPosition::keypad_1, scancode - SDL_SCANCODE_KP_1);
+    const auto single = std::find_if(std::begin(SINGLE_KEYS), std::end(SINGLE_KEYS),
+                                     [scancode](const ScancodePosition& key) { return key.scancode == scancode; });
+    return single != std::end(SINGLE_KEYS) ? single->position : KeyPosition::other;
+}
 
 bool held(std::uint16_t modifiers, std::uint16_t which) { return (modifiers & which) != 0; }
-
-Code pick(const SpecialKey& key, std::uint16_t modifiers)
-{
-    if (held(modifiers, KMOD_ALT))
-        return key.alt;
-    if (held(modifiers, KMOD_CTRL))
-        return key.ctrl;
-    if (held(modifiers, KMOD_SHIFT))
-        return key.shift;
-    return key.plain;
-}
-
-bool is_keypad_digit_or_point(SDL_Scancode scancode)
-{
-    return scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_PERIOD;
-}
-
-Code keypad_key(SDL_Scancode scancode, std::uint16_t modifiers)
-{
-    // Num Lock on makes digits (typed as text); Shift turns it round.
-    const bool digits = held(modifiers, KMOD_NUM) != held(modifiers, KMOD_SHIFT);
-    if (digits || held(modifiers, KMOD_ALT))
-        return NONE;
-    const std::size_t index = std::size_t(scancode - SDL_SCANCODE_KP_1);
-    return held(modifiers, KMOD_CTRL) ? KEYPAD_CTRL[index] : KEYPAD_PLAIN[index];
-}
-
-Code function_key(int number, std::uint16_t modifiers)  // F1 to F10 as 0 to 9
-{
-    if (held(modifiers, KMOD_ALT))
-        return ext(std::uint8_t(scan::ALT_F1 + number));
-    if (held(modifiers, KMOD_CTRL))
-        return ext(std::uint8_t(scan::CTRL_F1 + number));
-    if (held(modifiers, KMOD_SHIFT))
-        return ext(std::uint8_t(scan::SHIFT_F1 + number));
-    return ext(std::uint8_t(scan::F1 + number));
-}
-
-// Ctrl and Alt with a character key: Ctrl+letter 1-26 (by the letter the
-// layout gives), Alt+letter and Alt+digit by the key's position.
-Code modified_character_key(SDL_Scancode scancode, SDL_Keycode symbol, std::uint16_t modifiers)
-{
-    if (held(modifiers, KMOD_ALT)) {
-        if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
-            return ext(ALT_LETTER[scancode - SDL_SCANCODE_A]);
-        if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0)  // Alt+1..9, 0: 120..129
-            return ext(std::uint8_t(120 + (scancode - SDL_SCANCODE_1)));
-        if (scancode == SDL_SCANCODE_MINUS)
-            return ext(130);
-        if (scancode == SDL_SCANCODE_EQUALS)
-            return ext(131);
-        return NONE;
-    }
-    if (held(modifiers, KMOD_CTRL)) {
-        if (symbol >= SDLK_a && symbol <= SDLK_z)
-            return chr(std::uint8_t(symbol - SDLK_a + 1));
-        switch (symbol) {
-        case SDLK_LEFTBRACKET: return chr(27);
-        case SDLK_BACKSLASH: return chr(28);
-        case SDLK_RIGHTBRACKET: return chr(29);
-        case SDLK_MINUS: return chr(31);
-        default: return NONE;
-        }
-    }
-    return NONE;
-}
 
 }  // namespace
 
@@ -142,81 +53,23 @@ std::optional<Key> key_for_key_down(SDL_Scancode scancode, SDL_Keycode symbol, s
 {
     if (held(modifiers, KMOD_GUI))
         return std::nullopt;
-    if (is_keypad_digit_or_point(scancode))
-        return keypad_key(scancode, modifiers).key();
-    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10)
-        return function_key(scancode - SDL_SCANCODE_F1, modifiers).key();
-    const auto special = std::find_if(std::begin(SPECIAL_KEYS), std::end(SPECIAL_KEYS),
-                                      [scancode](const SpecialKey& key) { return key.scancode == scancode; });
-    if (special != std::end(SPECIAL_KEYS))
-        return pick(*special, modifiers).key();
-    return modified_character_key(scancode, symbol, modifiers).key();
+    const KeyPosition position = position_of(scancode);
+    const Modifiers pc_modifiers{held(modifiers, KMOD_SHIFT), held(modifiers, KMOD_CTRL), held(modifiers, KMOD_ALT)};
+    // Num Lock on makes the keypad type digits (as text); Shift turns it round.
+    const bool keypad_digits = held(modifiers, KMOD_NUM) != held(modifiers, KMOD_SHIFT);
+    // Space by itself or with Shift arrives as text input.
+    if (position == KeyPosition::space && !pc_modifiers.ctrl && !pc_modifiers.alt)
+        return std::nullopt;
+    if (!types_character(position) || pc_modifiers.alt)
+        return key_by_position(position, pc_modifiers, keypad_digits);
+    if (pc_modifiers.ctrl)
+        return ctrl_character_key(char32_t(symbol));
+    return std::nullopt;
 }
 
 bool text_gives_characters(std::uint16_t modifiers)
 {
     return !held(modifiers, KMOD_ALT | KMOD_CTRL | KMOD_GUI);
-}
-
-namespace {
-
-// The upper half of the PC character set (code page 437), 128 to 255, as Unicode.
-constexpr char16_t PC_UPPER_HALF[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
-    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
-    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
-    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
-    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
-    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
-    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
-    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
-    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-// Decodes one UTF-8 sequence at `at`, moving past it; nothing for a malformed one
-// (then `at` moves past its first byte only).
-std::optional<char32_t> next_code_point(std::string_view text, std::size_t& at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at++);
-    if (lead < 0x80)
-        return lead;
-    int length = 0;
-    char32_t value = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 1;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 2;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 3;
-        value = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (at + std::size_t(length) > text.size())
-        return std::nullopt;
-    for (int i = 0; i < length; ++i) {
-        if ((byte(at + std::size_t(i)) & 0xC0) != 0x80)
-            return std::nullopt;
-        value = (value << 6) | (byte(at + std::size_t(i)) & 0x3F);
-    }
-    at += std::size_t(length);
-    return value;
-}
-
-}  // namespace
-
-std::optional<std::uint8_t> pc_character(char32_t code_point)
-{
-    if (code_point >= 0x20 && code_point < 0x7F)
-        return std::uint8_t(code_point);
-    for (std::size_t i = 0; i < std::size(PC_UPPER_HALF); ++i)
-        if (PC_UPPER_HALF[i] == code_point)
-            return std::uint8_t(0x80 + i);
-    return std::nullopt;
 }
 
 PcText pc_text(std::string_view utf8)

@@ -1,5 +1,5 @@
-// The key mapping table: SDL's key events to the PC key set that poll_key
-// hands out. Pure functions over event fields, with no SDL calls, so that the
+// The key mapping: SDL's key events to the PC key set that poll_key hands
+// out (the codes themselves are the shared table, common/pc_keys.hpp). Pure functions over event fields, with no SDL calls, so that the
 // table can be tested without a display. The SDL host's event loop (the
 // program's thread) is the only caller.
 //
@@ -16,6 +16,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/pc_keys.hpp"
 #include "playkit/keys.hpp"
 
 namespace playkit::sdl {
@@ -27,10 +28,6 @@ std::optional<Key> key_for_key_down(SDL_Scancode scancode, SDL_Keycode symbol, s
 
 // Whether text typed while `modifiers` are held gives characters.
 bool text_gives_characters(std::uint16_t modifiers);
-
-// The PC character set code of one Unicode character; nothing for characters
-// the set does not have (and for control characters).
-std::optional<std::uint8_t> pc_character(char32_t code_point);
 
 // The characters of one text-input event, in order; characters the PC set
 // lacks and malformed UTF-8 are left out.

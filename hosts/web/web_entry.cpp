@@ -3,8 +3,10 @@
 // Main thread only; the callbacks come while the toy is suspended in a yield.
 #include <emscripten.h>
 
+#include <optional>
 #include <string_view>
 
+#include "web/dom_keys.hpp"
 #include "web/web_host.hpp"
 #include "web/web_page.hpp"
 #include "playkit/run_program.hpp"
@@ -43,11 +45,12 @@ EMSCRIPTEN_KEEPALIVE int playkit_web_run(const char* toy_name, int sample_rate)
     return playkit::run_program(host, toy->main);
 }
 
-// A key for the program: a character (1 to 255), or 0 and an extended key's scan code.
-EMSCRIPTEN_KEEPALIVE void playkit_web_key(WebHost* host, int character, int scan_code)
+// A key event of the page: its `code` and `key` (UTF-8) and the modifier bits
+// of dom_keys.hpp. A key with a PC form goes to the program's buffer.
+EMSCRIPTEN_KEEPALIVE void playkit_web_key_event(WebHost* host, const char* code, const char* key, int modifiers)
 {
-    host->key_arrived(character != 0 ? Key::ordinary(std::uint8_t(character))
-                                     : Key::extended(std::uint8_t(scan_code)));
+    if (const std::optional<Key> pc_key = playkit::web::key_for_dom_event(code, key, modifiers))
+        host->key_arrived(*pc_key);
 }
 
 // A touch or click at (x, y) in the pixels of the picture shown last.
