@@ -115,13 +115,10 @@ private:
             {'X', &DrawingReader::execute_text},
             {'P', &DrawingReader::paint},
         }};
-        for (const Command& command : COMMANDS) {
-            if (command.letter == c) {
-                (this->*command.handler)(command);
-                return;
-            }
-        }
-        illegal_function_call();
+        const Command* command = find_command(COMMANDS, c);
+        if (!command)
+            illegal_function_call();
+        (this->*command->handler)(*command);
     }
 
     // --- characters ---------------------------------------------------

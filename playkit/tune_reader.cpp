@@ -82,13 +82,10 @@ private:
             {'N', &TuneReader::note_number},
             {'X', &TuneReader::execute_text},
         }};
-        for (const Command& command : COMMANDS) {
-            if (command.letter == c) {
-                (this->*command.handler)(c);
-                return;
-            }
-        }
-        illegal_function_call();
+        const Command* command = find_command(COMMANDS, c);
+        if (!command)
+            illegal_function_call();
+        (this->*command->handler)(c);
     }
 
     // --- characters ---------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "playkit/drawing_commands.hpp"
 #include "playkit/service_arguments.hpp"
+#include "random_texts.hpp"
 #include "test_support.hpp"
 
 namespace playkit::testing {
@@ -375,10 +376,7 @@ TEST_F(DrawingCommands, AnyBytesEndNormallyOrRaise)
     };
     std::mt19937 random(2024);
     for (int run = 0; run < 20000; ++run) {
-        std::string text;
-        const int length = int(random() % 14);
-        for (int i = 0; i < length; ++i)
-            text += pieces[random() % pieces.size()];
+        const std::string text = random_text(random, pieces, 14);
         strings[1] = "X" + string_token(random() % 2) + text.substr(0, text.size() / 2);
         if (run % 500 == 0)
             clear_screen(program);

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,18 +72,7 @@ RunResult toyrun(const std::vector<std::string>& arguments, const RunSetup& setu
     return run;
 }
 
-std::string file_bytes(const fs::path& path)
-{
-    std::string bytes;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(file);
-    }
-    return bytes;
-}
+using playkit::testing::file_bytes;
 
 void write_file(const fs::path& path, const std::string& bytes)
 {

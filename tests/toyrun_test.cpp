@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+
+#include "file_bytes.hpp"
 
 namespace {
 
@@ -82,13 +85,23 @@ TEST(Toyrun, HelpPrintsTheUsageAndSucceeds)
     }
 }
 
+// --list names every toy, one a line, in the order of toys/toys.txt.
+TEST(Toyrun, ListNamesTheToys)
+{
+    const ToyrunResult result = toyrun("--list");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.stdout_text, "popnote\npopbeep\nhoorayla\ndraw\nscribbo\n");
+    EXPECT_EQ(result.stderr_text, "");
+}
+
 // The demonstration runs (scripts/run-toy.sh, the screenshots) are key scripts
-// kept by hand: each must still parse and end with the toy's own quit key.
+// kept by hand: each toy's must still parse and end with the toy's own quit key.
 TEST(Toyrun, DemoScriptsEndWithTheToysOwnKey)
 {
-    for (const char* toy : {"popnote", "popbeep", "hoorayla", "draw", "scribbo"}) {
-        const auto script = std::filesystem::path(PLAYKIT_SOURCE_DIR) / "data/demo" / (std::string(toy) + ".keys");
-        const ToyrunResult result = toyrun(std::string(toy) + " --limit 120 --keys-file " + script.string());
+    std::istringstream toys(toyrun("--list").stdout_text);
+    for (std::string toy; std::getline(toys, toy);) {
+        const auto script = std::filesystem::path(PLAYKIT_SOURCE_DIR) / "data/demo" / (toy + ".keys");
+        const ToyrunResult result = toyrun(toy + " --limit 120 --keys-file " + script.string());
         EXPECT_EQ(result.status, 0) << toy << ": " << result.stderr_text;
     }
 }
@@ -114,18 +127,7 @@ TEST(Toyrun, PngHasOnePixelPerScreenPixel)
     png_image_free(&image);
 }
 
-std::string file_bytes(const std::filesystem::path& path)
-{
-    std::string bytes;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(file);
-    }
-    return bytes;
-}
+using playkit::testing::file_bytes;
 
 // The same pattern of ordinary keys, extended keys and idle spells draws the
 // same picture, whatever the actual keys and the time of day.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fuzz_checks.hpp"
+#include "random_texts.hpp"
 #include "sound_entries.hpp"
 #include "tune_checks.hpp"
 
@@ -441,10 +442,7 @@ TEST_F(TuneNesting, AnyBytesEndNormallyOrRaise)
     };
     std::mt19937 random(12345);
     for (int run = 0; run < 20000; ++run) {
-        std::string text;
-        const int length = int(random() % 12);
-        for (int i = 0; i < length; ++i)
-            text += pieces[random() % pieces.size()];
+        const std::string text = testing::random_text(random, pieces, 12);
         strings[1] = "X" + token(int(random() % 2)) + text.substr(0, text.size() / 2);
         SCOPED_TRACE("text: " + escaped(text));
         RecordingSink sink;

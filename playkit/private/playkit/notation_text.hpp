@@ -27,6 +27,17 @@ inline bool is_digit(int c)
     return c >= '0' && c <= '9';
 }
 
+// The command of a notation's table (entries with a `letter`) that the
+// letter c names, or null when it names none.
+template <typename Command, std::size_t N>
+const Command* find_command(const std::array<Command, N>& commands, int c)
+{
+    for (const Command& command : commands)
+        if (command.letter == c)
+            return &command;
+    return nullptr;
+}
+
 class NotationText {
 public:
     NotationText(std::string_view text, const VariableTable& variables, const char* location)
