@@ -57,7 +57,7 @@ DesktopHolds::DesktopHolds(SDL_Window* window, std::string_view program, Ticks n
     offers.screensaver_service = screensaver_service_present();
     for (const std::string& line : missing_hold_lines(path, offers))
         say(line);
-    if (m_wayland && m_wayland->has_pointer() && !offers.pointer_constraints) {
+    if (m_wayland && m_wayland->has_pointer() && SDL_GetNumVideoDisplays() > 1 && !offers.pointer_constraints) {
         say(pointer_not_confined_line(false));
         m_pointer_told = true;
     }
@@ -80,9 +80,10 @@ void DesktopHolds::update(Ticks now)
             say(shortcuts_not_allowed_line(m_program));
     }
     if (offers.pointer_constraints && !m_pointer_told) {
-        // Without a pointer there is nothing to keep.
+        // Without a pointer there is nothing to keep; on one monitor the
+        // full-screen toy is all there is to point at.
         m_pointer.set_active(m_wayland->pointer_confined(), now);
-        m_pointer.set_focus(focused && m_wayland->has_pointer(), now);
+        m_pointer.set_focus(focused && m_wayland->has_pointer() && SDL_GetNumVideoDisplays() > 1, now);
         if (m_pointer.due_warning(now)) {
             say(pointer_not_confined_line(true));
             m_pointer_told = true;

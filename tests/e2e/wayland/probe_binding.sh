@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # probe_binding.sh [--driver wayland|x11|default] [--outputs N] [--check-cover] [--check-idle]
-#                  [--check-pointer] [--expect-lines WORDS] [--shortcuts-unheld] TOY_BINARY [VAR=VALUE...]
+#                  [--check-pointer] [--add-pointer] [--expect-lines WORDS] [--shortcuts-unheld]
+#                  TOY_BINARY [VAR=VALUE...]
 #
 # Runs a full-screen toy under a private headless sway (1.7) with N outputs of 1280x1024, types
 # the desktop's shortcuts at it through one virtual keyboard that stays on the seat, and tells
@@ -14,6 +15,7 @@
 # --check-idle: the toy's view must hold sway's idle timer off.
 # --check-pointer (with 2 outputs or more): the pointer is pushed towards the next output and
 # clicked there; the toy must keep the focus (sway's focus follows the mouse here).
+# --add-pointer: a pointer on the seat (as --check-pointer has), without that check.
 # --expect-lines WORDS: the toy's standard error must hold exactly one "not held" line for each
 # of WORDS (a comma-separated list of "shortcuts" and "screensaver"; "none" for no such line).
 # --shortcuts-unheld: the desktop is known not to let the toy hold its shortcuts (an X11 window
@@ -30,8 +32,8 @@
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/probe_common.sh"
-usage="usage: probe_binding.sh [--driver wayland|x11|default] [--outputs N] [--check-cover] [--check-idle] [--check-pointer] [--expect-lines WORDS] [--shortcuts-unheld] TOY_BINARY [VAR=VALUE...]"
-driver=wayland outputs=1 cover=0 idle=0 pointer=0 expect= unheld=0
+usage="usage: probe_binding.sh [--driver wayland|x11|default] [--outputs N] [--check-cover] [--check-idle] [--check-pointer] [--add-pointer] [--expect-lines WORDS] [--shortcuts-unheld] TOY_BINARY [VAR=VALUE...]"
+driver=wayland outputs=1 cover=0 idle=0 pointer=0 add_pointer=0 expect= unheld=0
 while [ $# -gt 0 ]; do
   case $1 in
     --driver) [ $# -ge 2 ] || setup_fail "$usage"; driver=$2; shift 2 ;;
@@ -39,7 +41,8 @@ while [ $# -gt 0 ]; do
     --check-cover) cover=1; shift ;;
     --check-idle) idle=1; shift ;;
     --shortcuts-unheld) unheld=1; shift ;;
-    --check-pointer) pointer=1; shift ;;
+    --check-pointer) pointer=1; add_pointer=1; shift ;;
+    --add-pointer) add_pointer=1; shift ;;
     --expect-lines) [ $# -ge 2 ] || setup_fail "$usage"; expect=$2; shift 2 ;;
     -h | --help) echo "$usage"; exit 0 ;;
     --) shift; break ;;
@@ -62,6 +65,7 @@ args=(--driver "$driver" --outputs "$outputs")
 [ $idle = 1 ] && args+=(--check-idle)
 [ $unheld = 1 ] && args+=(--shortcuts-unheld)
 [ $pointer = 1 ] && args+=(--check-pointer)
+[ $add_pointer = 1 ] && args+=(--add-pointer)
 [ -n "$expect" ] && args+=(--expect-lines "$expect")
 probe_enter_ns "$HERE/probe_binding.sh" "${args[@]}" "$TOY" "$@"
 probe_run_dir
@@ -71,13 +75,13 @@ run=$RUN_DIR
 trap sway_stop EXIT
 sway_start "$R" "$outputs" force >"$run/setup.log" 2>&1 || setup_fail "$(tail -3 "$run/setup.log")"
 kbd_start >>"$run/setup.log" 2>&1 || setup_fail "$(tail -3 "$run/setup.log")"
-if [ $pointer = 1 ]; then
+if [ $add_pointer = 1 ]; then
   ptr_start >>"$run/setup.log" 2>&1 || setup_fail "$(tail -3 "$run/setup.log")"
 fi
 
 name=$(basename "$TOY")
 choose=(SDL_VIDEODRIVER="$driver"); [ "$driver" = default ] && choose=(-u SDL_VIDEODRIVER)
-start_bg "$R/toy.log" env HOME="$R/home" "${choose[@]}" DISPLAY="$XW_DISPLAY" SDL_AUDIODRIVER=dummy "$@" "$TOY"
+start_bg "$R/toy.log" env "${choose[@]}" HOME="$R/home" DISPLAY="$XW_DISPLAY" SDL_AUDIODRIVER=dummy "$@" "$TOY"
 toy_pid=$LAST_PID
 # The toy gets the keyboard focus when it appears; then it has a second to take its grab or
 # shortcuts inhibitor before the keys come.
@@ -129,13 +133,15 @@ echo "idle timer held off: ${idle_held:-no window}; pointer kept in the toy: $po
 echo "logs: $run"
 
 in_front=no; case $before in "True True "*) in_front=yes ;; esac
+# Left to choose, the toy must come up as a native Wayland window.
+[ "$driver" = default ] && [ -n "$before" ] && case $before in *" xdg_shell "*) ;; *) echo "FAIL: the toy did not choose the native Wayland window"; status_native=1 ;; esac
 kept=no; case $after in "True True "*) [ $alive = yes ] && kept=yes ;; esac
 summary="fired: $nfired of ${#chords[@]} bindings${fired:+ ($fired)}; in front full-screen: $in_front; focus kept: $kept; covered: $covered; idle held: ${idle_held:-no}; pointer kept: $pointer_kept; lines: ${said:-none}"
 if [ ! -e "$MARKS/control_super_escape" ]; then
   echo "probe: the control binding did not fire: the keys never reached sway"
   echo "$summary -> exit 2"; exit 2
 fi
-status=0
+status=${status_native:-0}
 [ -n "$before" ] || { echo "FAIL: the toy never showed a window"; status=1; }
 [ -n "$before" ] && [ $in_front = no ] && { echo "FAIL: the toy was not in front, full-screen and focused"; status=1; }
 if [ $unheld = 0 ]; then
