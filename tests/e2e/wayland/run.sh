@@ -31,6 +31,16 @@ lines_in() {
 }
 
 failed=0
+# unseen PROBE...: the toy must end with status 1 and one line saying it cannot draw.
+unseen() {
+  local out run
+  out=$("$@")
+  run=$(printf '%s\n' "$out" | sed -n 's/^logs: //p' | tail -n 1)
+  echo "logs: $run"
+  [ "$(grep -c . "$run/toy.log")" = 1 ] && grep -q '^popnote: cannot draw in the window' "$run/toy.log" &&
+    grep -q 'toy ENDED' <<<"$out" || { echo "FAIL: not one clear line and an end: $(head -c 300 "$run/toy.log")"; return 1; }
+  echo "the toy ended with: $(cat "$run/toy.log")"
+}
 # check NAME EXPECTED_MUTTER_LINES COMMAND...: one case; for mutter the toy's
 # lines are checked here (sway's probe checks its own, --expect-lines).
 check() {
@@ -60,6 +70,8 @@ for round in $(seq "$repeat"); do
     --expect-lines none "$toy"
   check sway-default-config-2-outputs "-" "${sway[@]}" --outputs 2 --add-pointer --check-idle --expect-lines pointer "$toy"
   check sway-chosen-driver "-" env SWAY_EXTRA="$seat" "${sway[@]}" --driver default --expect-lines none "$toy"
+  # A window the driver cannot draw on is a set-up error, never a toy that runs unseen.
+  check sway-unseen - unseen env PROBE_WAIT=2 "${sway[@]}" "$toy" SDL_FRAMEBUFFER_ACCELERATION=0
   check sway-xwayland "-" "${sway[@]}" --driver x11 --shortcuts-unheld --expect-lines shortcuts,screensaver "$toy"
   # Plain mutter has no screensaver service (GNOME's session brings one).
   check mutter-native screensaver "$here/probe_mutter.sh" "$toy"
