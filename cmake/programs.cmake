@@ -5,13 +5,16 @@
 include(GNUInstallDirs)
 
 find_package(SDL2 REQUIRED CONFIG)
+# The host asks X11 itself for what SDL 2 does not: checked grabs, the window
+# manager's states, and the monitors of a screen split in several.
+find_package(X11 REQUIRED)
 
 # The SDL host: window, key table, audio, clock and baby-proofing, and the
 # desktop entry point that opens it for a toy.
 file(GLOB SDL_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/hosts/sdl/*.cpp)
 add_library(playkit_sdl STATIC ${SDL_HOST_SOURCES})
 target_include_directories(playkit_sdl PUBLIC ${CMAKE_SOURCE_DIR}/hosts)
-target_link_libraries(playkit_sdl PUBLIC playkit_toys playkit_host_common SDL2::SDL2)
+target_link_libraries(playkit_sdl PUBLIC playkit_toys playkit_host_common SDL2::SDL2 X11::X11 X11::Xrandr X11::Xinerama)
 playkit_own_code(playkit_sdl)
 
 # The host's own Wayland client code (the shortcuts inhibitor and pointer

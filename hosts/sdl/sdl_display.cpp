@@ -71,36 +71,19 @@ bool is_32_bit_bytes(const SDL_PixelFormat* format)
            byte_mask(format->Bmask);
 }
 
-int display_under_pointer()
-{
-    int x = 0, y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
-    const SDL_Point pointer{x, y};
-    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_PointInRect(&pointer, &bounds))
-            return display;
-    }
-    return 0;
-}
-
 }  // namespace
 
-std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string_view title, std::string& error)
+std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string_view title, const Area& monitor, std::string& error)
 {
-    const int display = display_under_pointer();
+    const SDL_Rect bounds{monitor.x, monitor.y, monitor.width, monitor.height};
+    const SDL_Point centre{monitor.x + monitor.width / 2, monitor.y + monitor.height / 2};
+    const int display = std::max(0, SDL_GetPointDisplayIndex(&centre));
     SDL_DisplayMode mode{};
-    SDL_Rect bounds{0, 0, 640, 480};
     int refresh_rate = 60;
-    if (SDL_GetDisplayBounds(display, &bounds) != 0) {
-        // SDL's position macro is unsigned; a window position is an int.
-        const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-        bounds = SDL_Rect{centred, centred, 640, 480};
-    }
     if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
         refresh_rate = mode.refresh_rate;
-    // A borderless window over the whole display, made full-screen by
-    // enter_full_screen once the first frame is on it: created full-screen,
+    // A borderless window over the whole monitor, made full-screen (see
+    // make_full_screen) once the first frame is on it: created full-screen,
     // SDL would wait up to 100 ms for a window manager to confirm it before
     // anything could be drawn.
     const std::string name(title);
@@ -120,11 +103,6 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string_view title, std::string
         return nullptr;
     }
     return std::unique_ptr<SdlDisplay>(new SdlDisplay(window, refresh_rate));
-}
-
-void SdlDisplay::enter_full_screen()
-{
-    SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 SdlDisplay::SdlDisplay(SDL_Window* window, int refresh_rate) : m_window(window), m_refresh_rate(refresh_rate) {}

@@ -43,11 +43,9 @@ std::vector<Sample> axis_samples(int source, int target);
 
 class SdlDisplay {
 public:
-    // Opens the window over the whole display that holds the pointer;
-    // nothing (and a reason) when it cannot be had.
-    static std::unique_ptr<SdlDisplay> open(std::string_view title, std::string& error);
-    // Makes it full-screen (desktop resolution); done after the first frame.
-    void enter_full_screen();
+    // Opens the window over the whole monitor with these bounds; nothing (and
+    // a reason) when it cannot be had.
+    static std::unique_ptr<SdlDisplay> open(std::string_view title, const Area& monitor, std::string& error);
     ~SdlDisplay();
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -61,7 +59,7 @@ public:
     int refresh_rate() const { return m_refresh_rate; }
 
 private:
-    explicit SdlDisplay(SDL_Window* window, int refresh_rate);
+    SdlDisplay(SDL_Window* window, int refresh_rate);
     void scale_into(const RgbImage& image, SDL_Surface* target, const Area& area);
 
     SDL_Window* m_window = nullptr;

@@ -12,6 +12,8 @@
 #include "sdl/sdl_keymap.hpp"
 #include "sdl/sdl_signals.hpp"
 #include "sdl/video_driver.hpp"
+#include "sdl/x11_errors.hpp"
+#include "sdl/x11_window.hpp"
 #include "playkit/errors.hpp"
 
 namespace playkit::sdl {
@@ -72,19 +74,32 @@ std::unique_ptr<SdlHost> SdlHost::open(std::string_view title, std::string& erro
     auto session = std::make_unique<SdlSession>();
     if (!session->start_video(title, error))
         return nullptr;
-    auto display = SdlDisplay::open(title, error);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::unique_ptr<X11MonitorWatch> monitor_watch;
+    if (driver && std::string_view(driver) == "x11")
+        monitor_watch = X11MonitorWatch::open();
+    const std::vector<Monitor> monitors = desktop_monitors(monitor_watch.get());
+    const Monitor& monitor = monitors[monitor_under_pointer(monitors)];
+    auto display = SdlDisplay::open(title, monitor.bounds, error);
     if (!display)
         return nullptr;
-    return std::unique_ptr<SdlHost>(new SdlHost(title, std::move(session), std::move(display)));
+    return std::unique_ptr<SdlHost>(
+        new SdlHost(title, std::move(session), std::move(monitor_watch), monitor, std::move(display)));
 }
 
-SdlHost::SdlHost(std::string_view title, std::unique_ptr<SdlSession> session, std::unique_ptr<SdlDisplay> display)
+SdlHost::SdlHost(std::string_view title, std::unique_ptr<SdlSession> session,
+                 std::unique_ptr<X11MonitorWatch> monitor_watch, const Monitor& monitor,
+                 std::unique_ptr<SdlDisplay> display)
     : m_title(title),
       m_session(std::move(session)),
+      m_monitor_watch(std::move(monitor_watch)),
+      m_monitor(monitor),
       m_display(std::move(display)),
       m_audio(std::make_unique<SdlAudio>()),
       m_refresh_interval{TICKS_PER_SECOND / std::max(1, m_display->refresh_rate())}
 {
+    if (const std::optional<X11Window> x11 = x11_window(m_display->window()))
+        m_x11_errors = std::make_unique<X11ErrorTrap>(x11->display);
     SDL_StartTextInput();
 }
 
@@ -101,20 +116,24 @@ void SdlHost::finish_start()
     m_started = true;
     // Sound first: the player has been waiting for it.
     m_audio->start(m_session->start_audio(), m_clock.now());
-    m_guard = std::make_unique<BabyProofing>(m_display->window());
+    m_guard = std::make_unique<BabyProofing>(m_display->window(), m_clock.now());
     m_holds = std::make_unique<DesktopHolds>(m_display->window(), m_title, m_clock.now());
-    // Without a window manager this waits 100 ms for one to confirm the
+    // Without a window manager SDL waits 100 ms for one to confirm the
     // state; the first picture is on the screen by then.
-    m_display->enter_full_screen();
+    make_full_screen(m_display->window(), m_monitor);
+    m_covers = std::make_unique<MonitorCovers>(m_title, m_monitor_watch.get());
+    m_covers->cover(m_display->window());
 }
 
 SdlHost::~SdlHost()
 {
-    // Sound first, then the grab and the screensaver, then the window, then SDL.
+    // Sound first, then the grab and the screensaver, then the windows, then SDL.
     m_audio.reset();
     m_holds.reset();
     m_guard.reset();
+    m_covers.reset();
     m_display.reset();
+    m_x11_errors.reset();
 }
 
 void SdlHost::report_fatal(std::string_view text)
@@ -173,11 +192,28 @@ void SdlHost::take_event(const SDL_Event& event, KeyboardBuffer& keys)
     case SDL_TEXTINPUT:
         take_text(event.text.text, keys);
         break;
+    case SDL_SYSWMEVENT:
+        if (m_guard) {
+            m_guard->take_system_event(*event.syswm.msg, m_clock.now());
+            // Destroyed by another program: ended as for a close request.
+            m_quit_requested = m_quit_requested || m_guard->window_gone();
+        }
+        break;
+    case SDL_DISPLAYEVENT:
+        if (m_covers)
+            m_covers->cover(m_display->window());
+        break;
     case SDL_WINDOWEVENT:
+        if (m_covers && m_covers->take_window_event(event.window))
+            break;
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (m_guard)  // else it grabs once it is made
-                m_guard->focus_gained();
+                m_guard->focus_gained(m_clock.now());
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (m_guard)
+                m_guard->focus_lost(m_clock.now());
             break;
         case SDL_WINDOWEVENT_CLOSE:
             m_quit_requested = true;
@@ -238,6 +274,10 @@ void SdlHost::run_once(const Screen& screen, KeyboardBuffer& keys, Pump pump)
         throw ProgramEnded{0};
     }
     const Ticks now = m_clock.now();
+    if (m_guard) {
+        m_guard->check(now);
+        m_covers->check(m_display->window(), now);
+    }
     m_audio->catch_up(now);
     m_audio->close_if_idle(now);
     if (m_audio->busy())

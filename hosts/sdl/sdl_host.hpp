@@ -23,9 +23,14 @@
 #include "sdl/sdl_audio.hpp"
 #include "sdl/sdl_clock.hpp"
 #include "sdl/sdl_display.hpp"
+#include "sdl/monitor_covers.hpp"
+#include "sdl/monitors.hpp"
+#include "sdl/x11_monitors.hpp"
 #include "playkit/host.hpp"
 
 namespace playkit::sdl {
+
+class X11ErrorTrap;
 
 // SDL itself, started and stopped.
 class SdlSession {
@@ -62,7 +67,8 @@ public:
 private:
     enum class RestEnd { at_time, at_key_or_time };
 
-    SdlHost(std::string_view title, std::unique_ptr<SdlSession> session, std::unique_ptr<SdlDisplay> display);
+    SdlHost(std::string_view title, std::unique_ptr<SdlSession> session, std::unique_ptr<X11MonitorWatch> monitor_watch,
+            const Monitor& monitor, std::unique_ptr<SdlDisplay> display);
     // What waits until the program's first picture is up: the sound (the
     // player waits for it), the grab and the screensaver, and the full-screen
     // state. Done once a picture has been shown and no newer one waits, or
@@ -87,9 +93,13 @@ private:
     std::string m_title;
     MonotonicClock m_clock;
     std::unique_ptr<SdlSession> m_session;  // declared first: stopped last
+    std::unique_ptr<X11MonitorWatch> m_monitor_watch;  // on X11 only
+    Monitor m_monitor;                                 // the toy's
+    std::unique_ptr<X11ErrorTrap> m_x11_errors;        // on X11, while there are windows
     std::unique_ptr<SdlDisplay> m_display;
-    std::unique_ptr<BabyProofing> m_guard;  // from the first frame on
-    std::unique_ptr<DesktopHolds> m_holds;  // likewise
+    std::unique_ptr<BabyProofing> m_guard;    // from the first frame on
+    std::unique_ptr<DesktopHolds> m_holds;    // likewise
+    std::unique_ptr<MonitorCovers> m_covers;  // likewise
     std::unique_ptr<SdlAudio> m_audio;
 
     PollPacer m_pacer;

@@ -1,0 +1,54 @@
+// What the baby-proofing says on standard error about its holds (the
+// keyboard, the mouse pointer, the focus): one line when a hold cannot be had
+// as the toy starts, naming what is missing and what the parent can do; one
+// line the first time something takes them away while the toy runs; nothing
+// while everything is held. Pure bookkeeping, so that the X11 code only
+// reports what the X server answered.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "playkit/time.hpp"
+
+namespace playkit::sdl {
+
+// The X server's answer to a grab.
+enum class GrabAnswer { granted, held_by_other, not_viewable, refused };
+
+struct HoldAttempt {
+    GrabAnswer keyboard = GrabAnswer::granted;
+    GrabAnswer pointer = GrabAnswer::granted;
+    // What took the holds away since the last attempt, in plain words (see
+    // the *_took helpers below); empty when nothing is known to have.
+    std::string taken_by;
+};
+
+class HoldReport {
+public:
+    // The line to write after an attempt at `now` (empty for none).
+    std::string after_attempt(const HoldAttempt& attempt, Ticks now);
+    // Whether everything has been held at some point.
+    bool held_once() const { return m_held_once; }
+
+private:
+    bool m_started = false;
+    Ticks m_first_attempt{0};
+    bool m_held_once = false;
+    bool m_told_missing = false;
+    bool m_told_taken = false;
+};
+
+// How long a window the window manager has not yet shown may stay without the
+// grabs before that is reported: it is usually shown within a moment.
+inline constexpr Ticks NOT_SHOWN_GRACE{TICKS_PER_SECOND};
+
+// Causes for HoldAttempt::taken_by.
+std::string window_took(std::string_view title);
+std::string window_manager_took();
+std::string program_took();
+
+// A text from another program made safe for a terminal: control bytes are
+// written as \xHH and it is cut to a sensible length.
+std::string printable(std::string_view text);
+
+}  // namespace playkit::sdl

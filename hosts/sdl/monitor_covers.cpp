@@ -1,0 +1,100 @@
+// The black covers over the other monitors.
+#include "sdl/monitor_covers.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "sdl/x11_window.hpp"
+
+namespace playkit::sdl {
+
+namespace {
+
+// How often the X server's monitor changes are looked for.
+constexpr Ticks WATCH_INTERVAL{TICKS_PER_SECOND / 10};
+
+void paint_black(SDL_Window* window)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface)
+        return;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window);
+}
+
+}  // namespace
+
+MonitorCovers::MonitorCovers(std::string_view title, X11MonitorWatch* x11)
+    : m_title(std::string(title) + " (cover)"), m_watch(x11)
+{
+}
+
+MonitorCovers::~MonitorCovers()
+{
+    clear();
+}
+
+void MonitorCovers::clear()
+{
+    for (SDL_Window* window : m_windows)
+        SDL_DestroyWindow(window);
+    m_windows.clear();
+}
+
+void MonitorCovers::cover(SDL_Window* toy)
+{
+    std::vector<Monitor> monitors = desktop_monitors(m_watch);
+    if (monitors == m_monitors && !m_windows.empty())
+        return;
+    clear();
+    m_monitors = monitors;
+    const std::size_t toy_monitor = monitor_of_window(monitors, toy);
+    const Area& toy_area = monitors[toy_monitor].bounds;
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const Area& area = monitors[i].bounds;
+        if (i == toy_monitor || area == toy_area)
+            continue;
+        SDL_Window* window = SDL_CreateWindow(m_title.c_str(), area.x, area.y, area.width, area.height,
+                                              SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+        if (!window)
+            continue;
+        m_windows.push_back(window);
+        paint_black(window);
+        make_full_screen(window, monitors[i]);
+        if (const std::optional<X11Window> x11 = x11_window(window))
+            ask_window_state(*x11, true, "_NET_WM_STATE_ABOVE");
+    }
+    // The toy's window stays the one in front.
+    SDL_RaiseWindow(toy);
+}
+
+void MonitorCovers::check(SDL_Window* toy, Ticks now)
+{
+    if (!m_watch || now < m_next_check)
+        return;
+    m_next_check = now + WATCH_INTERVAL;
+    if (m_watch->changed())
+        cover(toy);
+}
+
+bool MonitorCovers::take_window_event(const SDL_WindowEvent& event)
+{
+    const auto found = std::find_if(m_windows.begin(), m_windows.end(),
+                                    [&](SDL_Window* window) { return SDL_GetWindowID(window) == event.windowID; });
+    // A close request for a cover is the desktop's, as for the toy's window.
+    if (found == m_windows.end() || event.event == SDL_WINDOWEVENT_CLOSE)
+        return false;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        paint_black(*found);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+}  // namespace playkit::sdl

@@ -1,0 +1,45 @@
+// A black borderless full-screen window on every monitor but the toy's, so
+// that a child sees nothing else and the pointer (held in the toy's window)
+// has nowhere else to go; keys typed into a cover go to the toy like any
+// other. The covers follow monitors plugged in or removed while the toy runs.
+// Program thread only.
+#pragma once
+#include <SDL_events.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sdl/monitors.hpp"
+#include "sdl/x11_monitors.hpp"
+#include "playkit/time.hpp"
+
+namespace playkit::sdl {
+
+class MonitorCovers {
+public:
+    // `x11` (which may be null) lists the monitors and outlives the covers.
+    MonitorCovers(std::string_view title, X11MonitorWatch* x11);
+    ~MonitorCovers();
+    MonitorCovers(const MonitorCovers&) = delete;
+    MonitorCovers& operator=(const MonitorCovers&) = delete;
+
+    // Covers every monitor but the one the toy's window is on.
+    void cover(SDL_Window* toy);
+    // Covers anew when the X server has told of changed monitors.
+    void check(SDL_Window* toy, Ticks now);
+    // A window event: true when it was for a cover (which it redraws).
+    bool take_window_event(const SDL_WindowEvent& event);
+    std::size_t count() const { return m_windows.size(); }
+
+private:
+    void clear();
+
+    std::string m_title;
+    std::vector<Monitor> m_monitors;  // as last covered
+    std::vector<SDL_Window*> m_windows;
+    X11MonitorWatch* m_watch;
+    Ticks m_next_check{0};
+};
+
+}  // namespace playkit::sdl

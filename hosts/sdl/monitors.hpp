@@ -1,0 +1,49 @@
+// The monitors of the desktop, as the desktop itself reports them, and which
+// of them the toy goes on. On X11 one SDL display can span several monitors
+// (one screen split by the desktop), so the X server is asked first.
+// Program thread only.
+#pragma once
+#include <SDL_video.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "sdl/sdl_display.hpp"
+
+namespace playkit::sdl {
+
+struct Monitor {
+    Area bounds;
+    bool primary = false;
+    // Whether SDL's own full-screen state fills exactly this monitor (an SDL
+    // display with these bounds); if not, the window asks the window manager
+    // for this monitor itself.
+    bool sdl_display = false;
+    // The monitor's number as the window manager counts them (X11's
+    // Xinerama order), for the full-screen-monitors request.
+    int index = 0;
+    friend bool operator==(const Monitor&, const Monitor&) = default;
+};
+
+class X11MonitorWatch;
+
+// Every monitor, never none: as the X server reports them through `x11`
+// when there is one, else SDL's displays.
+std::vector<Monitor> desktop_monitors(X11MonitorWatch* x11);
+
+// The monitor holding the point (x, y); else the primary one; else the first.
+// `monitors` is not empty.
+std::size_t monitor_at(const std::vector<Monitor>& monitors, int x, int y);
+
+// The monitor the pointer is on, as monitor_at.
+std::size_t monitor_under_pointer(const std::vector<Monitor>& monitors);
+
+// The monitor holding the centre of a window, as monitor_at.
+std::size_t monitor_of_window(const std::vector<Monitor>& monitors, SDL_Window* window);
+
+// Makes a window full-screen on its monitor: through SDL where an SDL display
+// is that monitor, else by asking the window manager for that monitor (a
+// window manager that does not answer leaves the borderless window over it).
+void make_full_screen(SDL_Window* window, const Monitor& monitor);
+
+}  // namespace playkit::sdl

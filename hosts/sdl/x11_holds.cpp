@@ -1,0 +1,178 @@
+// Grabs, focus and "above" on X11; see x11_holds.hpp.
+#include "sdl/x11_holds.hpp"
+
+#include <cstdio>
+
+namespace playkit::sdl {
+
+namespace {
+
+// While everything is held, a slow check catches what no event told of.
+constexpr Ticks HELD_CHECK{TICKS_PER_SECOND / 2};
+// While something is missing, how often it is asked for again.
+constexpr Ticks RETRY{TICKS_PER_SECOND / 20};
+// Asking the window manager for the focus again sooner than this would only
+// fight a window manager that keeps giving it elsewhere; the keyboard grab
+// keeps the keys with the toy meanwhile.
+constexpr Ticks FOCUS_REQUEST_GAP{TICKS_PER_SECOND / 10};
+
+GrabAnswer answer(int status)
+{
+    switch (status) {
+    case GrabSuccess:
+        return GrabAnswer::granted;
+    case AlreadyGrabbed:
+    case GrabFrozen:
+        return GrabAnswer::held_by_other;
+    case GrabNotViewable:
+        return GrabAnswer::not_viewable;
+    default:
+        return GrabAnswer::refused;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<X11Holds> X11Holds::attach(SDL_Window* window)
+{
+    const std::optional<X11Window> x11 = x11_window(window);
+    if (!x11)
+        return nullptr;
+    return std::unique_ptr<X11Holds>(new X11Holds(*x11));
+}
+
+X11Holds::X11Holds(const X11Window& window) : m_window(window), m_xwayland(is_xwayland(window.display)) {}
+
+X11Holds::~X11Holds()
+{
+    if (m_window_gone)
+        return;
+    XUngrabKeyboard(m_window.display, CurrentTime);
+    XUngrabPointer(m_window.display, CurrentTime);
+    XFlush(m_window.display);
+}
+
+GrabAnswer X11Holds::grab_keyboard()
+{
+    // Keys typed into the toy's other windows (the black covers) stay theirs,
+    // so owner events; every other key comes to the toy's window.
+    return answer(XGrabKeyboard(m_window.display, m_window.window, True, GrabModeAsync, GrabModeAsync, CurrentTime));
+}
+
+GrabAnswer X11Holds::grab_pointer()
+{
+    const unsigned int mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    return answer(XGrabPointer(m_window.display, m_window.window, True, mask, GrabModeAsync, GrabModeAsync,
+                               m_window.window, None, CurrentTime));
+}
+
+bool X11Holds::has_focus(Window& focus) const
+{
+    int revert = 0;
+    focus = None;
+    XGetInputFocus(m_window.display, &focus, &revert);
+    return focus == m_window.window;
+}
+
+bool X11Holds::is_viewable() const
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(m_window.display, m_window.window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+void X11Holds::take(Ticks now)
+{
+    if (m_window_gone)
+        return;
+    if (!m_taken) {
+        m_taken = true;
+        ask_window_state(m_window, true, "_NET_WM_STATE_ABOVE");
+        if (m_xwayland)
+            send_may_grab_keyboard(m_window);
+    }
+    HoldAttempt attempt;
+    attempt.keyboard = grab_keyboard();
+    attempt.pointer = grab_pointer();
+    if (attempt.keyboard == GrabAnswer::held_by_other && m_report.held_once() && m_taken_by.empty())
+        m_taken_by = program_took();
+    // The focus is fought for only while the keyboard is the toy's: a second
+    // toy waiting for the grab must not take the focus from the first.
+    Window focus = None;
+    bool focused = has_focus(focus);
+    if (!focused && attempt.keyboard == GrabAnswer::granted && now >= m_next_focus_request) {
+        if (m_report.held_once() && m_taken_by.empty())
+            m_taken_by = window_took(window_title(m_window.display, focus));
+        m_next_focus_request = now + FOCUS_REQUEST_GAP;
+        ask_activation(m_window);
+        if (is_viewable())
+            XSetInputFocus(m_window.display, m_window.window, RevertToParent, CurrentTime);
+        focused = has_focus(focus);
+    }
+    attempt.taken_by = std::move(m_taken_by);
+    m_taken_by.clear();
+    const std::string line = m_report.after_attempt(attempt, now);
+    if (!line.empty())
+        std::fprintf(stderr, "%s\n", line.c_str());
+    m_keyboard_held = attempt.keyboard == GrabAnswer::granted;
+    m_pointer_held = attempt.pointer == GrabAnswer::granted;
+    m_all_held = m_keyboard_held && m_pointer_held && focused;
+    m_next_check = now + (m_all_held ? HELD_CHECK : RETRY);
+    XFlush(m_window.display);
+}
+
+void X11Holds::check(Ticks now)
+{
+    if (m_taken && now >= m_next_check)
+        take(now);
+}
+
+void X11Holds::focus_changed(Ticks now)
+{
+    if (m_taken)
+        take(now);
+}
+
+void X11Holds::keep_grabs()
+{
+    if (m_window_gone)
+        return;
+    if (m_keyboard_held)
+        m_keyboard_held = grab_keyboard() == GrabAnswer::granted;
+    if (m_pointer_held)
+        m_pointer_held = grab_pointer() == GrabAnswer::granted;
+    XFlush(m_window.display);
+}
+
+void X11Holds::take_event(const XEvent& event, Ticks now)
+{
+    switch (event.type) {
+    case DestroyNotify:
+        if (event.xdestroywindow.window == m_window.window)
+            m_window_gone = true;
+        break;
+    case ReparentNotify:
+    case UnmapNotify:
+        // The window manager gave the window up or took it anew: the grabs
+        // went with its visibility.
+        if (event.xany.window == m_window.window && m_taken) {
+            if (m_report.held_once() && m_taken_by.empty())
+                m_taken_by = window_manager_took();
+            m_next_check = now;
+        }
+        break;
+    case MapNotify:
+        if (event.xany.window == m_window.window && m_taken)
+            take(now);
+        break;
+    case FocusOut:
+        // Our own grab ended, or the focus went elsewhere while we held it.
+        if (event.xfocus.window == m_window.window && m_taken)
+            m_next_check = now;
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace playkit::sdl

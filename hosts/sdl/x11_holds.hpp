@@ -1,0 +1,61 @@
+// The baby-proofing's holds on X11, taken with Xlib on SDL's own connection
+// because SDL 2 neither checks that a grab was granted nor keeps it: the
+// keyboard grab and the pointer grab (confined to the toy's window), the
+// focus, and the window kept above others. Whatever takes them away (a window
+// that opens above the toy, another program's grab, a window manager restart)
+// is noticed from the X events and a slow check, and they are taken back at
+// once and then retried until granted. Program thread only.
+#pragma once
+#include <SDL_syswm.h>
+
+#include <memory>
+
+#include "sdl/hold_report.hpp"
+#include "sdl/x11_window.hpp"
+
+namespace playkit::sdl {
+
+class X11Holds {
+public:
+    // Nothing when the window is not an X11 one.
+    static std::unique_ptr<X11Holds> attach(SDL_Window* window);
+    ~X11Holds();
+    X11Holds(const X11Holds&) = delete;
+    X11Holds& operator=(const X11Holds&) = delete;
+
+    // Takes everything now (the first time, also the "above" state).
+    void take(Ticks now);
+    // Takes back what is missing when a retry or the slow check is due.
+    void check(Ticks now);
+    // SDL saw the focus go (or come back): check at once.
+    void focus_changed(Ticks now);
+    // SDL has just let go of the grabs, as SDL 2 does at every change of
+    // focus: grabs that were held are taken again before anything else
+    // happens. Called from inside SDL's event pumping.
+    void keep_grabs();
+    // An X event from SDL's connection.
+    void take_event(const XEvent& event, Ticks now);
+    // Another program destroyed the toy's window.
+    bool window_gone() const { return m_window_gone; }
+
+private:
+    explicit X11Holds(const X11Window& window);
+    GrabAnswer grab_keyboard();
+    GrabAnswer grab_pointer();
+    bool has_focus(Window& focus) const;
+    bool is_viewable() const;
+
+    X11Window m_window;
+    HoldReport m_report;
+    bool m_taken = false;  // take has run
+    bool m_all_held = false;
+    bool m_keyboard_held = false;
+    bool m_pointer_held = false;
+    bool m_window_gone = false;
+    bool m_xwayland = false;
+    Ticks m_next_check{0};
+    Ticks m_next_focus_request{0};
+    std::string m_taken_by;  // what took the holds, not yet reported
+};
+
+}  // namespace playkit::sdl
