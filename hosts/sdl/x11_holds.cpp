@@ -41,7 +41,14 @@ std::unique_ptr<X11Holds> X11Holds::attach(SDL_Window* window)
     return std::unique_ptr<X11Holds>(new X11Holds(*x11));
 }
 
-X11Holds::X11Holds(const X11Window& window) : m_window(window), m_xwayland(is_xwayland(window.display)) {}
+X11Holds::X11Holds(const X11Window& window) : m_window(window), m_xwayland(is_xwayland(window.display))
+{
+    Window root = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(m_window.display, m_window.window, &root, &m_parent, &children, &count) && children)
+        XFree(children);
+}
 
 X11Holds::~X11Holds()
 {
@@ -152,14 +159,21 @@ void X11Holds::take_event(const XEvent& event, Ticks now)
             m_window_gone = true;
         break;
     case ReparentNotify:
+        // Taken out of a window manager's frame: that window manager has
+        // gone (a restart), and the grabs went with the window's visibility.
+        // Put into a frame from the root window is only a window manager
+        // taking the window on, as at the start.
+        if (event.xreparent.window != m_window.window)
+            break;
+        if (m_taken && m_report.held_once() && m_taken_by.empty() && m_parent != 0 &&
+            m_parent != DefaultRootWindow(m_window.display))
+            m_taken_by = window_manager_took();
+        m_parent = event.xreparent.parent;
+        m_next_check = now;
+        break;
     case UnmapNotify:
-        // The window manager gave the window up or took it anew: the grabs
-        // went with its visibility.
-        if (event.xany.window == m_window.window && m_taken) {
-            if (m_report.held_once() && m_taken_by.empty())
-                m_taken_by = window_manager_took();
+        if (event.xunmap.window == m_window.window)
             m_next_check = now;
-        }
         break;
     case MapNotify:
         if (event.xany.window == m_window.window && m_taken)

@@ -156,7 +156,8 @@ ms_of() { awk -v s="$1" 'BEGIN { printf "%d", s * 1000 }'; }
 # The checks the waits are made of: each prints what it sees.
 window_of() {  # PID [NAME]
   local found
-  found=$(xdotool search --onlyvisible --pid "$1" ${2:+--name "^$2\$"} 2>/dev/null | head -n 1) || true
+  # --all: the PID and the title (xdotool takes either by default).
+  found=$(xdotool search --all --onlyvisible --pid "$1" ${2:+--name "^$2\$"} 2>/dev/null | head -n 1) || true
   if [ -n "$found" ]; then echo "$found"; return 0; fi
   alive "$1" || { echo "process $1 has ended"; return 1; }
   echo "no visible window of process $1 (visible windows: $(xdotool search --onlyvisible --name . 2>/dev/null | wc -l))"
@@ -286,7 +287,8 @@ expected_picture() {
   "$BUILD/toyrun" "$1" --keys "$2 stop" --png "$3" >"$WORK/toyrun.log" 2>&1 || [ $? = 3 ] || fail "toyrun $1 failed"
 }
 
-matches() { python3 "$E2E_DIR/screen.py" compare "$1" "$2"; }
+# matches SHOT.xwd EXPECTED.png [GEOMETRY]: see screen.py compare.
+matches() { python3 "$E2E_DIR/screen.py" compare "$@"; }
 
 # wait_sound FILE: SDL's disk driver has written a sounding sample to FILE.
 wait_sound() {

@@ -12,6 +12,9 @@ PNGs that toyrun writes, and checks a screenshot against a toy's picture.
                                             compares well, for SECONDS at most
   screen.py area SHOT.xwd                   the lit pixels of a picture lit to its
                                             edges span exactly the 4:3 area
+  screen.py black SHOT.xwd                  every (sampled) pixel is black
+A GEOMETRY (WxH+X+Y) after SHOT.xwd for compare and black checks only that
+part of the screen: one monitor of several.
 
 Only the standard library: xwd is parsed by hand, PNGs through zlib.
 """
@@ -35,15 +38,37 @@ class Xwd:
         byte_order, bits_per_pixel, self.bytes_per_line = fields[7], fields[11], fields[12]
         masks = fields[14:17]
         ncolors = fields[19]
-        if pixmap_format != 2 or bits_per_pixel != 32:
-            raise SystemExit(f"{path}: only 32-bit ZPixmap dumps are read (got format {pixmap_format}, {bits_per_pixel} bpp)")
+        if pixmap_format != 2 or bits_per_pixel not in (24, 32):
+            raise SystemExit(f"{path}: only 24- and 32-bit ZPixmap dumps are read (got format {pixmap_format}, {bits_per_pixel} bpp)")
         self.start = header_size + 12 * ncolors
         if len(data) < self.start + self.height * self.bytes_per_line:
             raise SystemExit(f"{path}: the dump is cut short")
+        if bits_per_pixel == 24:  # made 32-bit, so that every pixel is a word
+            data = self.widen(data, byte_order == 0)
         self.data = data
         self.word = struct.Struct("<I" if byte_order == 0 else ">I")
         self.shifts = [(m & -m).bit_length() - 1 for m in masks]
         self.mask = masks[0] | masks[1] | masks[2]
+
+    def widen(self, data, little_endian):
+        wide = bytearray(4 * self.width * self.height)
+        for y in range(self.height):
+            row = data[self.start + y * self.bytes_per_line: self.start + y * self.bytes_per_line + 3 * self.width]
+            out = memoryview(wide)[4 * self.width * y: 4 * self.width * (y + 1)]
+            for byte in range(3):
+                out[byte + (0 if little_endian else 1)::4] = row[byte::3]
+        self.start, self.bytes_per_line = 0, 4 * self.width
+        return bytes(wide)
+
+    def crop(self, geometry):
+        """Only the part WxH+X+Y is seen from now on."""
+        size, x, y = geometry.split("+")
+        width, height = (int(v) for v in size.split("x"))
+        if int(x) + width > self.width or int(y) + height > self.height:
+            raise SystemExit(f"screen.py: {geometry} is not inside the {self.width}x{self.height} screen")
+        self.start += int(y) * self.bytes_per_line + 4 * int(x)
+        self.width, self.height = width, height
+        return self
 
     def pixel(self, x, y):
         v = self.word.unpack_from(self.data, self.start + y * self.bytes_per_line + 4 * x)[0]
@@ -144,9 +169,12 @@ def close(a, b, tolerance=40):
     return all(abs(x - y) <= tolerance for x, y in zip(a, b))
 
 
-def picture_problems(shot_path, expected_picture, black_proves_nothing=True):
-    """What is wrong with the screenshot, against (width, height, rows)."""
+def picture_problems(shot_path, expected_picture, black_proves_nothing=True, geometry=None):
+    """What is wrong with the screenshot (or its part GEOMETRY), against
+    (width, height, rows)."""
     shot = Xwd(shot_path)
+    if geometry:
+        shot.crop(geometry)
     width, height = shot.width, shot.height
     ew, eh, expected = expected_picture
     ax, ay, aw, ah = picture_area(width, height)
@@ -179,8 +207,8 @@ def picture_problems(shot_path, expected_picture, black_proves_nothing=True):
     return problems
 
 
-def compare(shot_path, expected_path):
-    problems = picture_problems(shot_path, read_png(expected_path))
+def compare(shot_path, expected_path, geometry=None):
+    problems = picture_problems(shot_path, read_png(expected_path), geometry=geometry)
     for p in problems:
         print(f"screen.py: {p}", file=sys.stderr)
     return 1 if problems else 0
@@ -207,6 +235,17 @@ def wait(expected_path, shot_path, deadline):
         time.sleep(0.05)
 
 
+def black(shot_path, geometry=None):
+    shot = Xwd(shot_path)
+    if geometry:
+        shot.crop(geometry)
+    lit = [y for y in range(shot.height) if shot.row_lit(y)]
+    if lit:
+        print(f"screen.py: {len(lit)} of {shot.height} rows are not black, the first {lit[0]}", file=sys.stderr)
+        return 1
+    return 0
+
+
 def area(shot_path):
     shot = Xwd(shot_path)
     width, height = shot.width, shot.height
@@ -229,8 +268,10 @@ def main(argv):
         shot = Xwd(argv[2])
         write_png(argv[3], shot.width, shot.height, shot.rows())
         return 0
-    if len(argv) == 4 and argv[1] == "compare":
-        return compare(argv[2], argv[3])
+    if len(argv) in (4, 5) and argv[1] == "compare":
+        return compare(*argv[2:])
+    if len(argv) in (3, 4) and argv[1] == "black":
+        return black(*argv[2:])
     if len(argv) == 5 and argv[1] == "wait":
         return wait(argv[2], argv[3], float(argv[4]))
     if len(argv) == 3 and argv[1] == "area":

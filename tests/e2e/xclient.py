@@ -6,6 +6,7 @@
   xclient.py popup NAME [SECONDS]   open an ordinary window called NAME (prints its id), keep it SECONDS
   xclient.py steal NAME TOY         open a window called NAME while TOY (a window id) has the focus, then
                                     print how long the focus and the keyboard stayed away from TOY (ms)
+  xclient.py idle                   stay connected (an X server with no client resets itself)
   xclient.py above WINDOW           exit 0 if WINDOW has the window manager's "above" state
 """
 import ctypes, sys, time
@@ -96,6 +97,10 @@ elif command == "steal":
             keyboard_away_until = now
         time.sleep(0.001)
     print("focus %d keyboard %d" % (round((away_until - start) * 1000), round((keyboard_away_until - start) * 1000)))
+elif command == "idle":
+    print("connected", flush=True)
+    while True:
+        time.sleep(3600)
 elif command == "above":
     window = int(sys.argv[2], 0)
     state, above = x.XInternAtom(display, b"_NET_WM_STATE", 0), x.XInternAtom(display, b"_NET_WM_STATE_ABOVE", 0)

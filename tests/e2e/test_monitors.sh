@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Two monitors on one screen (a 2560x1024 screen split in two with RandR, as
+# a desktop with two monitors side by side reports it): the toy goes whole on
+# the monitor the pointer is on, a black window covers the other one, and the
+# pointer cannot reach it. With the pointer on each monitor in turn; with
+# openbox and with no window manager at all.
+. "$(dirname "$0")/lib.sh"
+left=1280x1024+0+0
+right=1280x1024+1280+0
+
+monitor_shows() {  # EXPECTED.png GEOMETRY
+  shot "$WORK/now.xwd"
+  matches "$WORK/now.xwd" "$1" "$2"
+}
+pointer_between() {  # FROM TO: the pointer's x
+  local X Y SCREEN WINDOW
+  eval "$(xdotool getmouselocation --shell)"
+  echo "pointer at x=$X"
+  [ "$X" -ge "$1" ] && [ "$X" -lt "$2" ]
+}
+
+expected_picture popnote "a b c" "$WORK/popnote.png"
+for wm in openbox none; do
+  for side in left right; do
+    start_x 2560x1024
+    if [ "$wm" = none ]; then
+      # Someone must stay connected, or the server resets and forgets the monitors.
+      spawn idle python3 "$E2E_DIR/xclient.py" idle
+      wait_for "the idle client to connect" "" grep -q connected "$WORK/idle.log"
+      stop_pids "${X_PIDS[1]}"
+    fi
+    xrandr --setmonitor left 1280/338x1024/270+0+0 screen >/dev/null
+    xrandr --setmonitor right 1280/338x1024/270+1280+0 none >/dev/null
+    [ "$(xrandr --listmonitors | head -n 1)" = "Monitors: 2" ] ||
+      fail "the screen was not split in two monitors: $(xrandr --listmonitors)"
+    if [ "$side" = left ]; then
+      toy=$left other=$right inside="0 1280" away=2500
+    else
+      toy=$right other=$left inside="1280 2560" away=10
+    fi
+    xdotool mousemove "${inside% *}" 500 mousemove_relative 300 0
+    start_toy popnote
+    keys a b c
+    wait_for "$wm, pointer on the $side: the picture whole on the $side monitor" "" monitor_shows "$WORK/popnote.png" "$toy"
+    python3 "$E2E_DIR/screen.py" black "$WORK/now.xwd" "$other" ||
+      fail "$wm, pointer on the $side: the other monitor is not covered in black"
+    xdotool mousemove "$away" 500
+    hold_for "$wm, pointer on the $side: the pointer kept off the other monitor" 0.5 pointer_between $inside
+    keys shift+Tab
+    expect_exit 0
+    stop_x
+  done
+done
+pass
