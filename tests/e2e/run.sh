@@ -3,7 +3,8 @@
 #   tests/e2e/run.sh [--repeat N] [BUILD_DIR] [TEST...]   (default: build, every test)
 # With --repeat N the suite runs N times and each test's passes, failures and
 # slowest time are reported; a failing run's output is kept in full.
-# Needs: xvfb, openbox, xdotool, wmctrl, x11-apps (xwd, xlogo), python3.
+# Needs: xvfb, openbox, xfwm4, xdotool, wmctrl, x11-apps (xwd, xlogo),
+# x11-xserver-utils (xrandr), python3.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repeat=1
