@@ -2,12 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
+#include <string>
 #include <utility>
 
 #include "common/pc_keys.hpp"
 #include "web/dom_keys.hpp"
 
-namespace playkit::web {
+namespace playkit {
+
+// How a failing case shows its key.
+void PrintTo(const Key& key, std::ostream* out)
+{
+    *out << (key.character != 0 ? "character " + std::to_string(key.character) : "scan " + std::to_string(key.scan_code));
+}
+
+namespace web {
 namespace {
 
 using namespace dom_modifier;
@@ -110,15 +120,8 @@ TEST(DomKeys, BrowserKeyEventsMapToThePcKeySet)
         {"logo key with a letter", "KeyA", "a", META, std::nullopt},
         {"while composing", "KeyA", "a", COMPOSING, std::nullopt},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::optional<Key> got = key_for_dom_event(c.code, c.key, c.modifiers);
-        EXPECT_EQ(got.has_value(), c.expected.has_value()) << c.what;
-        if (got && c.expected) {
-            EXPECT_TRUE(*got == *c.expected) << c.what << ": got character " << int(got->character) << " scan "
-                                             << int(got->scan_code);
-        }
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(key_for_dom_event(c.code, c.key, c.modifiers), c.expected) << c.what;
 }
 
 TEST(DomKeys, ThePcCharacterSetHasPrintableAsciiAsItselfAndTheUpperHalfByTable)
@@ -132,4 +135,5 @@ TEST(DomKeys, ThePcCharacterSetHasPrintableAsciiAsItselfAndTheUpperHalfByTable)
 }
 
 }  // namespace
-}  // namespace playkit::web
+}  // namespace web
+}  // namespace playkit

@@ -2,7 +2,8 @@
 // landscape): taps are key presses, fingers that land together are one chord,
 // taps move the doodle pads' pen towards them, the held corner button is the
 // grown-up's exit, and the picture stays whole at 4:3 beside the page's own
-// controls. And on a desktop, the child's keys cannot restart an ended toy.
+// controls. And on a desktop, clicks are key presses too, and the child's keys
+// cannot restart an ended toy.
 import assert from 'node:assert/strict';
 import { accessSync, constants } from 'node:fs';
 import { join } from 'node:path';
@@ -222,7 +223,7 @@ describe('the web toys on touch screens', { timeout: 300000 }, () => {
     }
   });
 
-  test('on a desktop, Space and Enter after the end do not restart; a click does', async () => {
+  test('on a desktop, clicks are key presses; Space and Enter after the end do not restart, a click does', async () => {
     const context = await fixedClockContext(browser, { viewport: { width: 800, height: 600 } });
     const page = await context.newPage();
     await page.goto(`${site}popnote.html`);
@@ -230,6 +231,11 @@ describe('the web toys on touch screens', { timeout: 300000 }, () => {
     await page.click('#start');
     await waitForState(page, 'running');
     assert.ok(!(await page.isVisible('#grown-up-exit')), 'the exit button is for touch screens');
+    await waitForCanvas(page, headlessFrame('popnote', ''), 'the title');
+    await page.mouse.click(400, 300);
+    await waitForCanvas(page, headlessFrame('popnote', 'space'), 'the cleared picture after a click');
+    await page.mouse.click(100, 100, { button: 'right' });
+    await waitForCanvas(page, headlessFrame('popnote', 'space space'), 'the first shape after a right click');
     await page.keyboard.press('Shift+Tab');
     await waitForState(page, 'ended');
     assert.notEqual(await page.evaluate(() => document.activeElement?.id), 'restart');
