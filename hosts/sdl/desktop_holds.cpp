@@ -3,6 +3,7 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,21 @@ bool driver_is(const char* name)
 void say(const std::string& line)
 {
     std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// The window's surface on a Wayland desktop; null elsewhere.
+wl_surface* wayland_surface(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
+        return nullptr;
+    return info.info.wl.surface;
+}
+
+bool has_focus(SDL_Window* window)
+{
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 }  // namespace
@@ -71,7 +87,7 @@ void DesktopHolds::update(Ticks now)
     if (!m_wayland)
         return;
     m_wayland->dispatch();
-    const bool focused = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    const bool focused = this->focused();
     const DesktopOffers& offers = m_wayland->offers();
     if (offers.shortcuts_inhibit) {
         m_shortcuts.set_active(m_wayland->shortcuts_active(), now);
@@ -88,6 +104,40 @@ void DesktopHolds::update(Ticks now)
             say(pointer_not_confined_line(true));
             m_pointer_told = true;
         }
+    }
+}
+
+bool DesktopHolds::focused() const
+{
+    return has_focus(m_window) || std::any_of(m_others.begin(), m_others.end(), [](const Other& other) {
+               SDL_Window* window = SDL_GetWindowFromID(other.id);
+               return window && has_focus(window);
+           });
+}
+
+void DesktopHolds::hold_windows(const std::vector<SDL_Window*>& others)
+{
+    std::vector<Uint32> ids;
+    for (SDL_Window* window : others)
+        ids.push_back(SDL_GetWindowID(window));
+    // Windows gone (their surfaces with them) give their inhibitors back.
+    for (auto held = m_others.begin(); held != m_others.end();) {
+        if (std::find(ids.begin(), ids.end(), held->id) != ids.end()) {
+            ++held;
+            continue;
+        }
+        if (m_wayland && held->surface)
+            m_wayland->release_shortcuts_on(held->surface);
+        held = m_others.erase(held);
+    }
+    for (SDL_Window* window : others) {
+        const Uint32 id = SDL_GetWindowID(window);
+        if (std::any_of(m_others.begin(), m_others.end(), [&](const Other& held) { return held.id == id; }))
+            continue;
+        wl_surface* surface = m_wayland ? wayland_surface(window) : nullptr;
+        if (surface)
+            m_wayland->hold_shortcuts_on(surface);
+        m_others.push_back(Other{id, surface});
     }
 }
 

@@ -11,9 +11,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sdl/wayland_hold_report.hpp"
 #include "playkit/time.hpp"
+
+struct wl_surface;
 
 namespace playkit::sdl {
 
@@ -35,10 +38,20 @@ public:
     // so once if the shortcuts or the pointer have stayed unheld while the
     // toy has the focus.
     void update(Ticks now);
+    // The toy's other windows now (the covers of the other monitors): their
+    // focus counts as the toy's, and on Wayland they hold the shortcuts too.
+    void hold_windows(const std::vector<SDL_Window*>& others);
 
 private:
+    bool focused() const;
+
     SDL_Window* m_window;
     std::string m_program;
+    struct Other {
+        Uint32 id;  // never reused, unlike a window's address
+        wl_surface* surface;  // on Wayland
+    };
+    std::vector<Other> m_others;
     std::unique_ptr<WaylandHolds> m_wayland;  // native Wayland only
     HoldWatch m_shortcuts;
     HoldWatch m_pointer;

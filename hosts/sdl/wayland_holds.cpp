@@ -6,11 +6,23 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
 #include "pointer-constraints-unstable-v1-client-protocol.h"
 
 namespace playkit::sdl {
+
+namespace {
+
+// One window's shortcuts inhibitor and the desktop's last answer for it.
+struct Inhibitor {
+    wl_surface* surface = nullptr;
+    zwp_keyboard_shortcuts_inhibitor_v1* proxy = nullptr;
+    bool active = false;
+};
+
+}  // namespace
 
 struct WaylandHolds::Objects {
     wl_event_queue* queue = nullptr;
@@ -21,10 +33,9 @@ struct WaylandHolds::Objects {
     zwp_pointer_constraints_v1* constraints = nullptr;
     wl_seat* seat = nullptr;
     wl_pointer* pointer = nullptr;
-    zwp_keyboard_shortcuts_inhibitor_v1* inhibitor = nullptr;
+    std::vector<std::unique_ptr<Inhibitor>> inhibitors;  // the toy's window first
     zwp_confined_pointer_v1* confinement = nullptr;
     DesktopOffers* offers = nullptr;
-    bool* shortcuts_active = nullptr;
     bool* pointer_confined = nullptr;
     bool bind = false;  // bind what the holds need, not only list the offers
 };
@@ -113,12 +124,12 @@ const wl_registry_listener REGISTRY_LISTENER{on_global, on_global_remove};
 
 void on_active(void* data, zwp_keyboard_shortcuts_inhibitor_v1*)
 {
-    *static_cast<Objects*>(data)->shortcuts_active = true;
+    static_cast<Inhibitor*>(data)->active = true;
 }
 
 void on_inactive(void* data, zwp_keyboard_shortcuts_inhibitor_v1*)
 {
-    *static_cast<Objects*>(data)->shortcuts_active = false;
+    static_cast<Inhibitor*>(data)->active = false;
 }
 
 const zwp_keyboard_shortcuts_inhibitor_v1_listener INHIBITOR_LISTENER{on_active, on_inactive};
@@ -130,7 +141,6 @@ WaylandHolds::WaylandHolds(wl_display* display, wl_surface* surface)
 {
     Objects& o = *m_objects;
     o.offers = &m_offers;
-    o.shortcuts_active = &m_shortcuts_active;
     o.pointer_confined = &m_pointer_confined;
     o.surface = surface;
     o.bind = true;
@@ -141,18 +151,16 @@ WaylandHolds::WaylandHolds(wl_display* display, wl_surface* surface)
     o.registry = wl_display_get_registry(o.wrapper);
     wl_registry_add_listener(o.registry, &REGISTRY_LISTENER, &o);
     wl_display_roundtrip_queue(display, o.queue);  // the globals
-    if (o.shortcuts_manager && o.seat && surface) {
-        o.inhibitor = zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(o.shortcuts_manager, surface, o.seat);
-        zwp_keyboard_shortcuts_inhibitor_v1_add_listener(o.inhibitor, &INHIBITOR_LISTENER, &o);
-    }
+    if (surface)
+        hold_shortcuts_on(surface);
     wl_display_roundtrip_queue(display, o.queue);  // the seat's pointer, and the first answers
 }
 
 WaylandHolds::~WaylandHolds()
 {
     Objects& o = *m_objects;
-    if (o.inhibitor)
-        zwp_keyboard_shortcuts_inhibitor_v1_destroy(o.inhibitor);
+    for (const std::unique_ptr<Inhibitor>& inhibitor : o.inhibitors)
+        zwp_keyboard_shortcuts_inhibitor_v1_destroy(inhibitor->proxy);
     if (o.confinement)
         zwp_confined_pointer_v1_destroy(o.confinement);
     if (o.pointer)
@@ -172,6 +180,36 @@ WaylandHolds::~WaylandHolds()
 void WaylandHolds::dispatch()
 {
     wl_display_dispatch_queue_pending(m_display, m_objects->queue);
+}
+
+void WaylandHolds::hold_shortcuts_on(wl_surface* surface)
+{
+    Objects& o = *m_objects;
+    if (!o.shortcuts_manager || !o.seat)
+        return;
+    auto inhibitor = std::make_unique<Inhibitor>();
+    inhibitor->surface = surface;
+    inhibitor->proxy = zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(o.shortcuts_manager, surface, o.seat);
+    zwp_keyboard_shortcuts_inhibitor_v1_add_listener(inhibitor->proxy, &INHIBITOR_LISTENER, inhibitor.get());
+    o.inhibitors.push_back(std::move(inhibitor));
+    wl_display_flush(m_display);
+}
+
+void WaylandHolds::release_shortcuts_on(wl_surface* surface)
+{
+    auto& inhibitors = m_objects->inhibitors;
+    const auto held = std::find_if(inhibitors.begin(), inhibitors.end(),
+                                   [&](const std::unique_ptr<Inhibitor>& i) { return i->surface == surface; });
+    if (held == inhibitors.end())
+        return;
+    zwp_keyboard_shortcuts_inhibitor_v1_destroy((*held)->proxy);
+    inhibitors.erase(held);
+}
+
+bool WaylandHolds::shortcuts_active() const
+{
+    const auto& inhibitors = m_objects->inhibitors;
+    return std::any_of(inhibitors.begin(), inhibitors.end(), [](const std::unique_ptr<Inhibitor>& i) { return i->active; });
 }
 
 bool WaylandHolds::has_pointer() const

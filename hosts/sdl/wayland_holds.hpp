@@ -29,7 +29,13 @@ public:
     const DesktopOffers& offers() const { return m_offers; }
     // Takes the desktop's answers read since the last call.
     void dispatch();
-    bool shortcuts_active() const { return m_shortcuts_active; }
+    // Shortcuts held on the toy's other windows too (the black covers of the
+    // other monitors): a click there gives one of them the focus, and the
+    // keys typed then still go to the toy, never to the desktop.
+    void hold_shortcuts_on(wl_surface* surface);
+    void release_shortcuts_on(wl_surface* surface);
+    // Whether one of the inhibitors is active (the focused window's).
+    bool shortcuts_active() const;
     // Whether the seat has a pointer at all, and whether it is confined.
     bool has_pointer() const;
     bool pointer_confined() const { return m_pointer_confined; }
@@ -40,7 +46,6 @@ private:
     wl_display* m_display;
     std::unique_ptr<Objects> m_objects;
     DesktopOffers m_offers;
-    bool m_shortcuts_active = false;
     bool m_pointer_confined = false;
 };
 

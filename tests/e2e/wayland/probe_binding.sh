@@ -15,7 +15,9 @@
 # --check-idle: the toy's view must hold sway's idle timer off.
 # --check-pointer (with 2 outputs or more): the pointer is pushed towards the next output and
 # clicked there; the toy must keep the focus (sway's focus follows the mouse here).
-# --add-pointer: a pointer on the seat (as --check-pointer has), without that check.
+# --add-pointer: a pointer on the seat (as --check-pointer has), without that check; with
+# PUSH_POINTER_FIRST=1 in the environment it is pushed to the next output and clicked there
+# before the keys come (what a desktop that does not confine it lets a child do).
 # --expect-lines WORDS: the toy's standard error must hold exactly one "not held" line for each
 # of WORDS (a comma-separated list of "shortcuts" and "screensaver"; "none" for no such line).
 # --shortcuts-unheld: the desktop is known not to let the toy hold its shortcuts (an X11 window
@@ -88,6 +90,14 @@ toy_pid=$LAST_PID
 wait_for_view "$name" "$toy_pid" "${PROBE_WAIT:-5}"
 sleep 1
 before=$(toy_view "$name" "$toy_pid")
+# push_pointer: over the toy's right edge and well into the next output, then a click there.
+push_pointer() {
+  ptr abs 640 512 1280 1024
+  ptr move 1800 0
+  ptr click
+  sleep 0.3
+}
+[ $add_pointer = 1 ] && [ $pointer = 0 ] && [ "${PUSH_POINTER_FIRST:-0}" = 1 ] && push_pointer
 chords=("logo Return" "alt Tab" "logo 2" "logo shift q")
 for c in "${chords[@]}"; do key $c; done
 key logo Escape       # the control: an --inhibited binding, fires whatever the toy holds
@@ -96,11 +106,7 @@ after=$(toy_view "$name" "$toy_pid")
 idle_held=$(toy_idle "$name" "$toy_pid")
 pointer_kept="not checked"
 if [ $pointer = 1 ]; then
-  # Over the toy's right edge and well into the next output, then a click there.
-  ptr abs 640 512 1280 1024
-  ptr move 1800 0
-  ptr click
-  sleep 0.3
+  push_pointer
   case $(toy_view "$name" "$toy_pid") in "True True "*) pointer_kept=yes ;; *) pointer_kept=no ;; esac
 fi
 alive=yes; kill -0 "$toy_pid" 2>/dev/null || alive=no
