@@ -42,8 +42,8 @@ bool SdlAudio::open_device()
     }
     // The callback does not run before the device is unpaused. The clock is
     // not caught up first: the next period, in which an entry just queued
-    // begins, begins at the device's first sample.
-    m_player.follow_samples(m_player.samples_rendered());
+    // begins, begins right after the device's opening silence.
+    m_player.follow_samples(m_player.samples_rendered() + OPENING_SILENCE_FRAMES);
     m_idle_since.reset();
     if (m_player.queue())
         SDL_PauseAudioDevice(m_device, 0);

@@ -16,9 +16,10 @@
 // A device whose player has been idle (nothing queued, nothing sounding) for
 // a while is closed, because SDL's audio thread would otherwise wake for
 // every buffer of silence; the clock steps the idle player meanwhile. The
-// next entry queued opens it again and begins at the device's first sample:
-// the clock is not caught up first, so no part of the entry is stepped away
-// while the device opens.
+// next entry queued opens it again and begins right after the device's
+// short opening silence (a sound server does not play a new stream's first
+// samples): the clock is not caught up first, so no part of the entry is
+// stepped away while the device opens.
 #pragma once
 #include <SDL_audio.h>
 
@@ -40,9 +41,20 @@ namespace playkit::sdl {
 class SdlAudio final {
 public:
     static constexpr int SAMPLE_RATE = 48000;
-    static constexpr int BUFFER_FRAMES = 512;
-    // How long the player stays idle before the device is closed.
-    static constexpr Ticks IDLE_BEFORE_CLOSING{TICKS_PER_SECOND};
+    // 5.3 ms: a sound server holds about one buffer besides the one being
+    // filled, so an entry queued while the device plays is heard within
+    // about two. Measured on PulseAudio 16 on a busy machine: 512 frames
+    // heard a key in 15-16 ms; 128 in 4-5 ms, but the server then ran dry
+    // for a buffer now and then.
+    static constexpr int BUFFER_FRAMES = 256;
+    // A sound server does not play the first samples of a new stream (on
+    // PulseAudio 16 the first 30-60 went missing): the device begins with
+    // this much silence, 2.7 ms, and the entry that opened it after that.
+    static constexpr int OPENING_SILENCE_FRAMES = 128;
+    // How long the player stays idle before the device is closed. While it
+    // is open SDL's audio thread wakes for every buffer (188 times a
+    // second); opening it again costs less than keeping it open for long.
+    static constexpr Ticks IDLE_BEFORE_CLOSING{TICKS_PER_SECOND / 4};
 
     // Until start(), the player waits.
     SdlAudio() = default;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The sound device is closed while the player has been idle for a second and
-# opened again for the next note: the note then begins on the first sample
-# the device pulls (SDL's disk driver starts its file again on opening), is
-# 740 Hz and lasts as long as toyrun says, followed by its gap.
+# The sound device is closed while the player has been idle for a moment and
+# opened again for the next note: the note then begins right after the
+# device's opening silence (SDL's disk driver starts its file again on
+# opening), is 740 Hz and lasts as long as toyrun says, followed by its gap.
 . "$(dirname "$0")/lib.sh"
 start_x 1280x1024
 start_toy popnote
@@ -21,14 +21,14 @@ wait_for "the first note, its gap and the next note in the sound" "" \
 keys shift+Tab
 expect_exit 0
 opened 2 >/dev/null || fail "the device was $(opened 2), not closed while idle and opened again"
-# The file was started again by the last opening: the note is at its start,
-# within the synthesizer's band-limited edge.
-python3 - "$WORK/popnote.raw" <<'PY' || fail "the note does not begin on the device's first sample"
+# The file was started again by the last opening: the note begins after the
+# 128 samples of opening silence, within the synthesizer's band-limited edge.
+python3 - "$WORK/popnote.raw" <<'PY' || fail "the note does not begin right after the opening silence"
 import array, sys
 samples = array.array("h")
 samples.frombytes(open(sys.argv[1], "rb").read())
 first = next((i for i, v in enumerate(samples) if abs(v) > 200), None)
 print(f"first sounding sample: {first}")
-sys.exit(0 if first is not None and first <= 96 else 1)
+sys.exit(0 if first is not None and 128 - 32 <= first <= 128 + 32 else 1)
 PY
 pass
