@@ -27,7 +27,8 @@ def figures(run):
 def main(directory):
     pairs = [("SDL default framebuffer", "popnote-default", "bambam-default"),
              ("SDL_FRAMEBUFFER_ACCELERATION=0", "popnote-xshm", "bambam-xshm"),
-             ("popnote with SDL_FRAMEBUFFER_ACCELERATION=1 vs bambam default", "popnote-gl", "bambam-default")]
+             ("popnote with SDL_FRAMEBUFFER_ACCELERATION=1 vs bambam default", "popnote-gl", "bambam-default"),
+             ("1.5 s of quiet before each latency key", "popnote-gaps", "bambam-gaps")]
     for title, ours, peer in pairs:
         try:
             a, b = figures(load(directory, ours)), figures(load(directory, peer))
