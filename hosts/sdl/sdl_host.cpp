@@ -141,31 +141,31 @@ void SdlHost::report_fatal(std::string_view text)
     std::fprintf(stderr, "%s: %.*s\n", m_title.c_str(), int(text.size()), text.data());
 }
 
-void SdlHost::take_key_down(const SDL_KeyboardEvent& event, KeyboardBuffer& keys)
+void SdlHost::take_key_down(const SDL_KeyboardEvent& event)
 {
     m_text_modifiers = event.keysym.mod;
     if (event.keysym.scancode == SDL_SCANCODE_PRINTSCREEN)
         return;  // swallowed, whatever the status byte says (see m_print_screen_status)
     if (const std::optional<Key> key = key_for_key_down(event.keysym.scancode, event.keysym.sym, event.keysym.mod))
-        keys.push(*key);
+        m_intake.arrive(*key);
 }
 
-void SdlHost::take_text(const char* text, KeyboardBuffer& keys)
+void SdlHost::take_text(const char* text)
 {
     if (!text_gives_characters(m_text_modifiers))
         return;
     const PcText characters = pc_text(text);
     for (std::size_t i = 0; i < characters.size; ++i)
-        keys.push(Key::ordinary(characters.codes[i]));
+        m_intake.arrive(Key::ordinary(characters.codes[i]));
 }
 
-void SdlHost::pump_events(KeyboardBuffer& keys)
+void SdlHost::pump_events()
 {
     SDL_PumpEvents();
-    take_queued_events(keys);
+    take_queued_events();
 }
 
-void SdlHost::take_queued_events(KeyboardBuffer& keys)
+void SdlHost::take_queued_events()
 {
     m_last_pump = m_clock.now();
     if (quit_signal_received())
@@ -173,12 +173,12 @@ void SdlHost::take_queued_events(KeyboardBuffer& keys)
     // SDL_PollEvent would ask the display again for every event.
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-        take_event(event, keys);
+        take_event(event);
     if (m_holds)
         m_holds->update(m_last_pump);
 }
 
-void SdlHost::take_event(const SDL_Event& event, KeyboardBuffer& keys)
+void SdlHost::take_event(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_QUIT:
@@ -187,10 +187,10 @@ void SdlHost::take_event(const SDL_Event& event, KeyboardBuffer& keys)
     case SDL_KEYDOWN:
         m_last_activity = m_clock.now();
         m_pacer.key_arrived(m_last_activity);
-        take_key_down(event.key, keys);
+        take_key_down(event.key);
         break;
     case SDL_TEXTINPUT:
-        take_text(event.text.text, keys);
+        take_text(event.text.text);
         break;
     case SDL_SYSWMEVENT:
         if (m_guard) {
@@ -265,10 +265,10 @@ void SdlHost::show_if_due(const Screen& screen)
         m_first_shown = now;
 }
 
-void SdlHost::run_once(const Screen& screen, KeyboardBuffer& keys, Pump pump)
+void SdlHost::run_once(const Screen& screen, Pump pump)
 {
     if (pump == Pump::now)
-        pump_events(keys);
+        pump_events();
     if (m_quit_requested) {
         stop_sound();
         throw ProgramEnded{0};
@@ -286,15 +286,14 @@ void SdlHost::run_once(const Screen& screen, KeyboardBuffer& keys, Pump pump)
     finish_start_when_due(screen);
 }
 
-void SdlHost::rest_until(const Screen& screen, KeyboardBuffer& keys, Ticks until, RestEnd end)
+void SdlHost::rest_until(const Screen& screen, Ticks until, RestEnd end)
 {
-    const std::size_t keys_before = keys.size();
     // The wait below pumps the display before it blocks, and returns at once
     // with what it finds; pumping here as well would only ask twice.
     Pump pump = Pump::done;
     while (true) {
-        run_once(screen, keys, pump);
-        if (end == RestEnd::at_key_or_time && keys.size() != keys_before)
+        run_once(screen, pump);
+        if (end == RestEnd::at_key_or_time && m_intake.holds_keys())
             return;
         const Ticks now = m_clock.now();
         int wait_ms = milliseconds_until(now, until);
@@ -305,8 +304,8 @@ void SdlHost::rest_until(const Screen& screen, KeyboardBuffer& keys, Ticks until
         // The wait pumps the display itself: what it queued is taken as is.
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, wait_ms))
-            take_event(event, keys);
-        take_queued_events(keys);
+            take_event(event);
+        take_queued_events();
         pump = Pump::done;
     }
 }
@@ -317,20 +316,22 @@ void SdlHost::poll(const Screen& screen, KeyboardBuffer& keys)
     const Ticks now = m_clock.now();
     const PollPacer::Pace pace = now - m_last_activity >= QUIET_AFTER ? PollPacer::Pace::quiet : PollPacer::Pace::active;
     if (const std::optional<Ticks> rest = m_pacer.charge_poll(now, pace)) {
-        rest_until(screen, keys, *rest, RestEnd::at_key_or_time);
+        rest_until(screen, *rest, RestEnd::at_key_or_time);
     } else if (now - m_last_pump >= PUMP_INTERVAL || m_quit_requested) {
-        run_once(screen, keys);
+        run_once(screen);
     } else {
         m_audio->catch_up(now);
         show_if_due(screen);
     }
+    m_intake.at_poll(keys);
     finish_start_when_due(screen);
 }
 
 void SdlHost::wait_until(const Screen& screen, KeyboardBuffer& keys, const std::function<bool()>& done)
 {
     while (true) {
-        run_once(screen, keys);
+        run_once(screen);
+        m_intake.hand_over(keys);
         const std::uint64_t steps_seen = m_audio->steps();
         if (done())
             return;
@@ -350,7 +351,8 @@ void SdlHost::wait_until(const Screen& screen, KeyboardBuffer& keys, const std::
 
 void SdlHost::pause(const Screen& screen, KeyboardBuffer& keys, Ticks duration)
 {
-    rest_until(screen, keys, m_clock.now() + duration, RestEnd::at_time);
+    rest_until(screen, m_clock.now() + duration, RestEnd::at_time);
+    m_intake.hand_over(keys);
 }
 
 }  // namespace playkit::sdl

@@ -3,7 +3,8 @@
 // Everything here runs on the program's thread except the audio callback
 // (see sdl_audio.hpp). The host pumps SDL's events, shows a changed screen at
 // most once per display refresh and takes keys into the keyboard buffer only
-// inside polls and waits, so the program never needs a thread of its own.
+// inside polls and waits (by KeyIntake's rule, so that a drain of the buffer
+// ends under a flood of keys), so the program never needs a thread of its own.
 //
 // A close request from the desktop, SIGINT or SIGTERM (see sdl_signals.hpp)
 // ends the program at its next poll or wait as end_program does:
@@ -17,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/key_intake.hpp"
 #include "common/poll_pacer.hpp"
 #include "sdl/baby_proofing.hpp"
 #include "sdl/desktop_holds.hpp"
@@ -75,20 +77,21 @@ private:
     // START_GRACE after the first showing for a program that keeps drawing.
     void finish_start_when_due(const Screen& screen);
     void finish_start();
-    void pump_events(KeyboardBuffer& keys);
+    void pump_events();
     // Takes the events already queued, without asking the display for more.
-    void take_queued_events(KeyboardBuffer& keys);
-    void take_event(const SDL_Event& event, KeyboardBuffer& keys);
-    void take_key_down(const SDL_KeyboardEvent& event, KeyboardBuffer& keys);
-    void take_text(const char* text, KeyboardBuffer& keys);
+    void take_queued_events();
+    void take_event(const SDL_Event& event);
+    void take_key_down(const SDL_KeyboardEvent& event);
+    void take_text(const char* text);
     // Shows the screen if it changed and a refresh has passed since the last showing.
     void show_if_due(const Screen& screen);
     bool show_pending(const Screen& screen) const;
     // Pumps (unless `pumped` already), shows, steps a clock-driven player and
     // ends the run on a quit request.
     enum class Pump { now, done };
-    void run_once(const Screen& screen, KeyboardBuffer& keys, Pump pump = Pump::now);
-    void rest_until(const Screen& screen, KeyboardBuffer& keys, Ticks until, RestEnd end);
+    void run_once(const Screen& screen, Pump pump = Pump::now);
+    // Ends early (at_key_or_time) when a key has arrived.
+    void rest_until(const Screen& screen, Ticks until, RestEnd end);
 
     std::string m_title;
     MonotonicClock m_clock;
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<SdlAudio> m_audio;
 
     PollPacer m_pacer;
+    KeyIntake m_intake;
     Ticks m_last_pump{0};
     Ticks m_last_activity{0};  // the last key, showing or sound
     Ticks m_next_show{0};

@@ -95,31 +95,35 @@ void WebHost::poll(const Screen& screen, KeyboardBuffer& keys)
         rest_until(screen, keys, *rest);
     else if (at - m_last_yield >= LONGEST_RUN)
         yield_to_browser(screen, keys, 0);
+    m_intake.at_poll(keys);
 }
 
 void WebHost::wait_until(const Screen& screen, KeyboardBuffer& keys, const std::function<bool()>& done)
 {
     present(screen);
-    while (!done())
+    while (!done()) {
         yield_to_browser(screen, keys, WAIT_SLICE_MS);
+        m_intake.hand_over(keys);
+    }
 }
 
 void WebHost::pause(const Screen& screen, KeyboardBuffer& keys, Ticks duration)
 {
     rest_until(screen, keys, now() + duration);
+    m_intake.hand_over(keys);
 }
 
 void WebHost::key_arrived(Key key)
 {
     m_pacer.key_arrived(now());
     if (m_keys)
-        m_keys->push(key);
+        m_intake.arrive(key);
 }
 
 void WebHost::tap_arrived(int x, int y)
 {
     if (m_keys)
-        m_keys->push(key_for_tap(m_keys->tap_origin(), Pixel{x, y}, m_shown_width, m_shown_height));
+        m_intake.arrive(key_for_tap(m_keys->tap_origin(), Pixel{x, y}, m_shown_width, m_shown_height));
 }
 
 // --- the player's clock -----------------------------------------------------

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/key_intake.hpp"
 #include "common/player_clock.hpp"
 #include "common/poll_pacer.hpp"
 #include "common/square_wave.hpp"
@@ -50,7 +51,7 @@ public:
     void report_fatal(std::string_view text) override;
 
     // The page's side, called only while the toy is suspended in a yield.
-    // A key from the page goes into the program's buffer (dropped when full).
+    // A key from the page, handed to the program by KeyIntake's rule.
     void key_arrived(Key key);
     // A touch or click at (x, y) on the picture shown last, in its pixels:
     // one key, the one the program aims taps at (hosts/common/tap_keys.hpp).
@@ -78,6 +79,7 @@ private:
     PollPacer m_pacer{Ticks{32 * TICKS_PER_POLL}, Ticks{32 * TICKS_PER_POLL}};
     Ticks m_last_yield{0};
     KeyboardBuffer* m_keys = nullptr;  // the program's buffer, while it is suspended
+    KeyIntake m_intake;
 
     // Counted in samples while audio is pulled and on the wall clock
     // otherwise; each change of source re-anchors it a period on.

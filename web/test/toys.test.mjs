@@ -125,6 +125,46 @@ describe('the web toys in chromium', { timeout: 120000 }, () => {
     await silent.close();
   });
 
+  test('popnote under a flood of keys faster than it polls keeps drawing, and Shift-Tab ends it after', async () => {
+    const { page, errors } = await startToy('popnote');
+    await waitForCanvas(page, headlessFrame('popnote', ''), 'the title');
+    await page.keyboard.press('a');
+    await waitForCanvas(page, headlessFrame('popnote', 'a'), 'the cleared picture after the title');
+    // Twenty keys every millisecond the page gets, for five seconds.
+    await page.evaluate(() => {
+      const letters = 'asdfjkl';
+      let sent = 0;
+      window.flood = setInterval(() => {
+        for (let i = 0; i < 20; ++i) {
+          const key = letters[sent++ % letters.length];
+          window.dispatchEvent(new KeyboardEvent('keydown', { key, code: `Key${key.toUpperCase()}` }));
+        }
+        window.floodSent = sent;
+      }, 1);
+    });
+    let previous = await canvasImage(page);
+    let changes = 0;
+    for (let second = 0; second < 5; ++second) {
+      await new Promise((done) => setTimeout(done, 1000));
+      const now = await canvasImage(page);
+      if (differingPixels(now, previous) > 0) ++changes;
+      previous = now;
+    }
+    const sent = await page.evaluate(() => { clearInterval(window.flood); return window.floodSent; });
+    console.log(`flood: ${sent} keys in 5 s, a new picture in ${changes} of 5 seconds`);
+    assert.ok(changes >= 4, `the picture changed in ${changes} of 5 seconds of the flood`);
+    // A Shift-Tab that comes while a cycle waits on its note is thrown away
+    // with the other keys, so it is pressed until it is taken.
+    const ended = Date.now();
+    await waitFor(async () => {
+      await page.keyboard.press('Shift+Tab');
+      return page.evaluate(() => document.getElementById('stage').dataset.state === 'ended');
+    }, () => 'popnote to take Shift-Tab after the flood');
+    assert.ok(Date.now() - ended < 2000, `Shift-Tab took ${Date.now() - ended} ms after the flood`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('popnote: the first note is pulled at 740 Hz; Shift-Tab ends it and the page offers a restart', async () => {
     const { page, errors } = await startToy('popnote');
     const title = headlessFrame('popnote', '');
