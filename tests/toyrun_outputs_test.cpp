@@ -284,6 +284,8 @@ TEST(ToyrunArguments, AreRefusedWithAClearMessage)
         {{"popnote", "--keys-file", ""}, "empty file name after --keys-file"},
         {{"popnote", "--keys-file", "/nonexistent/keys"}, "cannot read /nonexistent/keys: No such file"},
         {{"popnote", "--keys", "a", "--keys-file", "-"}, "cannot both be given"},
+        {{"popnote", "--keys-file", "/dev/zero"}, "key file /dev/zero is larger than 64 MiB"},
+        {{"popnote", "--keys-file", "/"}, "cannot read /: Is a directory"},
         {{"popnote", "--png", "-", "--wav", "-"}, "only one output can go to standard output"},
         {{"popnote", "--start", "2000-02-31 09:00:00"}, "bad --start \"2000-02-31 09:00:00\": there is no day 31"},
         {{"popnote", "--start", "2000-01-01 09:00:00.5"}, "two digits of hundredths"},

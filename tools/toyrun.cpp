@@ -135,6 +135,10 @@ Options parse_options(int argc, char** argv)
     return options;
 }
 
+// A key file holds at most this much: two weeks of a key every 200 ms with a
+// wait after each. /dev/zero or a wrong file must not fill the memory.
+constexpr std::size_t KEY_FILE_LIMIT = 64 << 20;
+
 // The whole of a key file ("-": standard input).
 std::string read_key_file(const std::string& path)
 {
@@ -144,8 +148,11 @@ std::string read_key_file(const std::string& path)
     std::string text;
     char buffer[1 << 16];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         text.append(buffer, got);
+        if (text.size() > KEY_FILE_LIMIT)
+            usage("key file " + path + " is larger than 64 MiB");
+    }
     const bool failed = std::ferror(file);
     const int cause = errno;
     if (file != stdin)
