@@ -1,16 +1,17 @@
 // How the real-time hosts hand keys to the program, and the key-press toys
 // under a flood of keys faster than they poll.
-#include "hosts/common/key_intake.hpp"
+#include "common/key_intake.hpp"
 
 #include <set>
 
-#include "tests/test_support.hpp"
-#include "toys/keypress/keypress_toy.hpp"
+#include "test_support.hpp"
+#include "keypress/keypress_toy.hpp"
 
 namespace playkit {
 namespace {
 
 using namespace playkit::testing;
+using namespace playkit::headless;
 
 Key letter(char c)
 {
