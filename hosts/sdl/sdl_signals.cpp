@@ -26,8 +26,9 @@ void catch_signal(int number)
     struct sigaction action {};
     action.sa_handler = take_quit_signal;
     sigemptyset(&action.sa_mask);
-    // Interrupted calls go on; the default action comes back for a second signal.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    // Interrupted calls go on. Every further signal is a close request too:
+    // a second one while the toy is closing must not kill it half-way.
+    action.sa_flags = SA_RESTART;
     sigaction(number, &action, nullptr);
 }
 

@@ -7,10 +7,10 @@
 // the program runs, can only have the default action.)
 //
 // A caught signal only sets a flag, which the host takes as a close request
-// at its next pump (every wait wakes at least every 128 ms to pump). The
-// handler then falls back to the default action, so a second signal ends a
-// toy that no longer pumps. A signal the process was started with ignored
-// (a background job of a script) stays ignored, as for any program.
+// at its next pump (every wait wakes at least every 128 ms to pump); a
+// second signal is one more close request. A signal the process was started
+// with ignored (a background job of a script) stays ignored, as for any
+// program.
 #pragma once
 
 namespace playkit::sdl {

@@ -274,6 +274,7 @@ keys() {
 shot() { xwd -root -silent >"$1"; }
 
 # expect_exit STATUS: the toy ends with STATUS and its window is gone.
+# (After quit_with, too.)
 expect_exit() {
   local want=$1 got=0
   wait_gone "$TOY_PID"
@@ -306,11 +307,32 @@ device_open() {
 }
 device_closed() { ! device_open "$@"; }
 
-# first_note_then_next: popnote's keys b and c (after its title's key a), c
-# once b's note is heard (b's cycle has drained the keyboard by then) and
-# while it still sounds, so that c's note is queued behind b's gap.
+# first_note_then_next: popnote's key b (after its title's key a), then c
+# while b's note sounds, so that c's note is queued behind b's gap. c must
+# come after b's cycle has drained the keyboard (at once, unless the machine
+# stalls the toy) and before b's note is over: c is pressed a few times,
+# 40 ms apart, as a child mashes keys. Those drained are lost; those after
+# the first that counts only add notes behind it.
 first_note_then_next() {
+  local _
   xdotool key --delay 0 b
-  wait_sound "$WORK/$TOY.raw"
-  xdotool key --delay 0 c
+  for _ in 1 2 3 4 5 6; do
+    sleep 0.04
+    xdotool key --delay 0 c
+  done
+}
+
+# quit_with XDOTOOL-KEY: presses the key until the toy ends (up to
+# E2E_DEADLINE). popnote throws away a Shift-Tab that comes while a cycle's
+# note sounds (its idle cycle plays one every few seconds), so one press may
+# rightly not end it.
+quit_with() {
+  local start
+  start=$(now_ms)
+  while alive "$TOY_PID"; do
+    (($(now_ms) - start < $(ms_of "$E2E_DEADLINE"))) || fail "$TOY did not end on $1 within $E2E_DEADLINE s"
+    xdotool key --delay 0 "$1"
+    local _
+    for _ in $(seq 20); do alive "$TOY_PID" || break; sleep 0.05; done
+  done
 }

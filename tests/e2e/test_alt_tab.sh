@@ -22,6 +22,6 @@ for combo in alt+Tab alt+Tab super ctrl+alt+Left; do
   # Alt+Tab moved the focus above well within this span.
   hold_for "popnote in front with the focus after $combo" 0.5 toy_in_front
 done
-keys shift+Tab
+quit_with shift+Tab
 expect_exit 0
 pass

@@ -13,8 +13,7 @@ for geometry in 1600x900 1280x1024; do
   key_picture b popnote "a b"
   key_picture c popnote "a b c"
   cp "$WORK/after-a-b-c.xwd" "$WORK/popnote-$geometry.xwd"
-  # Quit before popnote's idle cycle (3.5 s after the last key) draws again.
-  keys shift+Tab
+  quit_with shift+Tab
   expect_exit 0
   python3 "$E2E_DIR/screen.py" area "$WORK/popnote-$geometry.xwd" || fail "popnote on $geometry does not fill the 4:3 area"
 

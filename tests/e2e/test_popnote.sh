@@ -21,6 +21,6 @@ key_picture a popnote "a"
 key_picture b popnote "a b"
 key_picture c popnote "a b c"
 
-keys shift+Tab
+quit_with shift+Tab
 expect_exit 0
 pass

@@ -14,6 +14,6 @@ key_picture c popnote "a b c"
 sleep 1   # a quiet spell, as toyrun's wait:1000
 key_picture d popnote "a b c wait:1000 d"
 [ "$(grep -c "no sound" "$TOY_LOG")" = 1 ] || fail "popnote did not say once that it has no sound"
-keys shift+Tab
+quit_with shift+Tab
 expect_exit 0
 pass

@@ -15,6 +15,6 @@ key_picture a popnote "a"     # the title's key
 first_note_then_next
 wait_for "the first note, its gap and the next note in the sound" "" \
   python3 "$E2E_DIR/audio.py" "$WORK/popnote.raw" 740 "$note" "$gap"
-keys shift+Tab
+quit_with shift+Tab
 expect_exit 0
 pass

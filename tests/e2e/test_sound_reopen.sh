@@ -18,7 +18,7 @@ wait_for "the idle sound device to close" "" device_closed "$TOY_PID" "$WORK/pop
 first_note_then_next          # the first note opens it again
 wait_for "the first note, its gap and the next note in the sound" "" \
   python3 "$E2E_DIR/audio.py" "$WORK/popnote.raw" 740 "$note" "$gap"
-keys shift+Tab
+quit_with shift+Tab
 expect_exit 0
 opened 2 >/dev/null || fail "the device was $(opened 2), not closed while idle and opened again"
 # The file was started again by the last opening: the note begins after the
