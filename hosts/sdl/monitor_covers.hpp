@@ -31,6 +31,7 @@ public:
     // A window event: true when it was for a cover (which it redraws).
     bool take_window_event(const SDL_WindowEvent& event);
     std::size_t count() const { return m_windows.size(); }
+    const std::vector<SDL_Window*>& windows() const { return m_windows; }
 
 private:
     void clear();

@@ -123,6 +123,7 @@ void SdlHost::finish_start()
     make_full_screen(m_display->window(), m_monitor);
     m_covers = std::make_unique<MonitorCovers>(m_title, m_monitor_watch.get());
     m_covers->cover(m_display->window());
+    m_holds->hold_windows(m_covers->windows());
 }
 
 SdlHost::~SdlHost()
@@ -200,8 +201,10 @@ void SdlHost::take_event(const SDL_Event& event)
         }
         break;
     case SDL_DISPLAYEVENT:
-        if (m_covers)
+        if (m_covers) {
             m_covers->cover(m_display->window());
+            m_holds->hold_windows(m_covers->windows());
+        }
         break;
     case SDL_WINDOWEVENT:
         if (m_covers && m_covers->take_window_event(event.window))
@@ -277,6 +280,7 @@ void SdlHost::run_once(const Screen& screen, Pump pump)
     if (m_guard) {
         m_guard->check(now);
         m_covers->check(m_display->window(), now);
+        m_holds->hold_windows(m_covers->windows());
     }
     m_audio->catch_up(now);
     m_audio->close_if_idle(now);

@@ -5,6 +5,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <cstdlib>
+
 namespace playkit::sdl {
 
 namespace {
@@ -84,8 +86,11 @@ void ask_activation(const X11Window& window)
 
 bool is_xwayland(Display* display)
 {
+    // Xwayland names itself by an extension only from version 23; before,
+    // a Wayland desktop around the X display is what tells.
     int opcode = 0, event = 0, error = 0;
-    return XQueryExtension(display, "XWAYLAND", &opcode, &event, &error);
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return XQueryExtension(display, "XWAYLAND", &opcode, &event, &error) || (wayland && *wayland);
 }
 
 void send_may_grab_keyboard(const X11Window& window)

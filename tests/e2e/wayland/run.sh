@@ -66,16 +66,19 @@ check() {
 for round in $(seq "$repeat"); do
   sway=("$here/probe_binding.sh")
   check sway-native "-" env SWAY_EXTRA="$seat" "${sway[@]}" --check-idle --expect-lines none "$toy"
-  check sway-native-2-outputs "-" env SWAY_EXTRA="$seat" "${sway[@]}" --outputs 2 --check-idle --check-pointer \
-    --expect-lines none "$toy"
-  check sway-default-config-2-outputs "-" "${sway[@]}" --outputs 2 --add-pointer --check-idle --expect-lines pointer "$toy"
+  check sway-native-2-outputs "-" env SWAY_EXTRA="$seat" "${sway[@]}" --outputs 2 --check-cover --check-idle \
+    --check-pointer --expect-lines none "$toy"
+  # Without the seat line a click on the other monitor's cover takes the focus: the keys stay held.
+  check sway-default-config-2-outputs "-" env PUSH_POINTER_FIRST=1 "${sway[@]}" --outputs 2 --check-cover \
+    --add-pointer --check-idle --expect-lines pointer "$toy"
   check sway-chosen-driver "-" env SWAY_EXTRA="$seat" "${sway[@]}" --driver default --expect-lines none "$toy"
   # A window the driver cannot draw on is a set-up error, never a toy that runs unseen.
   check sway-unseen - unseen env PROBE_WAIT=2 "${sway[@]}" "$toy" SDL_FRAMEBUFFER_ACCELERATION=0
   check sway-xwayland "-" "${sway[@]}" --driver x11 --shortcuts-unheld --expect-lines shortcuts,screensaver "$toy"
   # Plain mutter has no screensaver service (GNOME's session brings one).
   check mutter-native screensaver "$here/probe_mutter.sh" "$toy"
-  check mutter-xwayland screensaver "$here/probe_mutter.sh" --driver x11 --may-grab "$toy"
+  check mutter-xwayland screensaver "$here/probe_mutter.sh" --driver x11 "$toy"
+  check mutter-native-2-outputs screensaver "$here/probe_mutter.sh" --outputs 2 "$toy"
 done
 
 if [ $failed = 0 ]; then
