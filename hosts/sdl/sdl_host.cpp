@@ -35,7 +35,10 @@ constexpr Ticks START_GRACE{TICKS_PER_SECOND / 4};
 
 SdlSession::~SdlSession()
 {
-    SDL_Quit();
+    if (m_abandon_video)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    else
+        SDL_Quit();
 }
 
 bool SdlSession::start_video(std::string_view program, std::string& error)
@@ -133,6 +136,11 @@ SdlHost::~SdlHost()
     m_holds.reset();
     m_guard.reset();
     m_covers.reset();
+    if (m_window_gone) {
+        if (const std::optional<X11Window> x11 = x11_window(m_display->window()))
+            settle_destroyed_window(*x11);
+        m_session->abandon_video();
+    }
     m_display.reset();
     m_x11_errors.reset();
 }
@@ -197,7 +205,8 @@ void SdlHost::take_event(const SDL_Event& event)
         if (m_guard) {
             m_guard->take_system_event(*event.syswm.msg, m_clock.now());
             // Destroyed by another program: ended as for a close request.
-            m_quit_requested = m_quit_requested || m_guard->window_gone();
+            m_window_gone = m_window_gone || m_guard->window_gone();
+            m_quit_requested = m_quit_requested || m_window_gone;
         }
         break;
     case SDL_DISPLAYEVENT:

@@ -45,6 +45,14 @@ public:
     // line for the parent, when no display can be opened.
     bool start_video(std::string_view program, std::string& error);
     bool start_audio();
+    // Another program destroyed the window: SDL's video is not shut down,
+    // as SDL would then close its display connections with errors of that
+    // window still to come, which end the process with status 1. The
+    // connections close with the process.
+    void abandon_video() { m_abandon_video = true; }
+
+private:
+    bool m_abandon_video = false;
 };
 
 class SdlHost final : public Host {
@@ -118,6 +126,7 @@ private:
     bool m_polled = false;  // the program has polled for a key
     std::uint16_t m_text_modifiers = 0;  // of the last key-down, for the text it types
     bool m_quit_requested = false;
+    bool m_window_gone = false;  // destroyed by another program
     // The print-screen status byte. Print Screen never reaches the program (it
     // has no PC key code) and, with the keyboard grabbed, never the desktop:
     // while the byte is 1 the host swallows it, as the system then ignores it.

@@ -94,9 +94,15 @@ void X11Holds::take(Ticks now)
         return;
     if (!m_taken) {
         m_taken = true;
-        ask_window_state(m_window, true, "_NET_WM_STATE_ABOVE");
         if (m_xwayland)
             send_may_grab_keyboard(m_window);
+    }
+    // Asked of every window manager once. Some keep full-screen windows in
+    // a layer of their own above the others and refuse it.
+    if (!m_above_asked) {
+        m_above_asked = true;
+        if (!has_window_state(m_window, "_NET_WM_STATE_ABOVE"))
+            ask_window_state(m_window, true, "_NET_WM_STATE_ABOVE");
     }
     HoldAttempt attempt;
     attempt.keyboard = grab_keyboard();
@@ -169,6 +175,7 @@ void X11Holds::take_event(const XEvent& event, Ticks now)
             m_parent != DefaultRootWindow(m_window.display))
             m_taken_by = window_manager_took();
         m_parent = event.xreparent.parent;
+        m_above_asked = false;
         m_next_check = now;
         break;
     case UnmapNotify:

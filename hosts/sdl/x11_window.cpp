@@ -72,6 +72,27 @@ void ask_window_state(const X11Window& window, bool add, const char* state)
     send_to_root(window, "_NET_WM_STATE", {add ? STATE_ADD : STATE_REMOVE, atom, 0, SOURCE_APPLICATION, 0});
 }
 
+bool has_window_state(const X11Window& window, const char* state)
+{
+    const Atom wanted = XInternAtom(window.display, state, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(window.display, window.window, XInternAtom(window.display, "_NET_WM_STATE", False), 0, 64,
+                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        if (type == XA_ATOM && format == 32) {
+            const auto* atoms = reinterpret_cast<const Atom*>(data);
+            for (unsigned long i = 0; i < count && !found; ++i)
+                found = atoms[i] == wanted;
+        }
+        XFree(data);
+    }
+    return found;
+}
+
 void ask_full_screen_on(const X11Window& window, int monitor)
 {
     send_to_root(window, "_NET_WM_FULLSCREEN_MONITORS", {monitor, monitor, monitor, monitor, SOURCE_APPLICATION});
@@ -96,6 +117,16 @@ bool is_xwayland(Display* display)
 void send_may_grab_keyboard(const X11Window& window)
 {
     send_to_root(window, "_XWAYLAND_MAY_GRAB_KEYBOARD", {1, 0, 0, 0, 0});
+}
+
+void settle_destroyed_window(const X11Window& window)
+{
+    XEvent event{};
+    event.xunmap.type = UnmapNotify;
+    event.xunmap.display = window.display;
+    event.xunmap.event = window.window;
+    event.xunmap.window = window.window;
+    XPutBackEvent(window.display, &event);
 }
 
 std::string window_title(Display* display, Window window)

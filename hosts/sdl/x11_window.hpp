@@ -23,6 +23,9 @@ std::optional<X11Window> x11_window(SDL_Window* window);
 // "_NET_WM_STATE_ABOVE" to a mapped window.
 void ask_window_state(const X11Window& window, bool add, const char* state);
 
+// Whether the window manager shows the window in that state.
+bool has_window_state(const X11Window& window, const char* state);
+
 // Asks the window manager for full-screen on the monitor `monitor` (counted
 // as Xinerama counts them), for screens that SDL sees as one display.
 void ask_full_screen_on(const X11Window& window, int monitor);
@@ -37,6 +40,10 @@ bool is_xwayland(Display* display);
 // Tells Xwayland's compositor that the window may grab the keyboard; without
 // it GNOME's refuses the grab.
 void send_may_grab_keyboard(const X11Window& window);
+
+// Readies SDL to destroy a window that another program has already
+// destroyed: SDL 2 waits for the window's unmapping, which would never come.
+void settle_destroyed_window(const X11Window& window);
 
 // The title of a window (or of the first of its children with one); empty
 // when it has none.

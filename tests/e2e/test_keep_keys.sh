@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Nothing takes the child's keys away, with openbox and with xfwm4: the toy
+# holds the keyboard and the pointer and stays above other windows (openbox); a window
+# another program opens while it runs gets the focus and the keyboard for a
+# moment at most (measured from the window's mapping, every millisecond),
+# with one line on standard error naming it; a restarted window manager
+# (--replace) has both grabs taken again; nothing is said while everything
+# is held; another client destroying the toy's window ends it with status 0.
+. "$(dirname "$0")/lib.sh"
+# The longest a window may keep the focus or the keyboard, in ms.
+MOMENT=${MOMENT:-1000}
+
+above() { python3 "$E2E_DIR/xclient.py" above "$1" || { echo "no \"above\" state: $(xprop -id "$1" _NET_WM_STATE 2>&1)"; return 1; }; }
+keyboard_held() { if python3 "$E2E_DIR/xclient.py" keyboard-free; then echo "the keyboard is free"; return 1; fi; }
+pointer_held() { if python3 "$E2E_DIR/xclient.py" pointer-free; then echo "the pointer is free"; return 1; fi; }
+wm_named() { wmctrl -m 2>/dev/null | grep -qi "^Name: $1" || { echo "window manager: $(wmctrl -m 2>&1 | head -n 1)"; return 1; }; }
+
+start_wm() {  # openbox|xfwm4 [--replace]
+  if [ "$1" = openbox ]; then
+    spawn "wm-$(now_ms)" openbox --sm-disable ${2:-}
+  else
+    spawn "wm-$(now_ms)" xfwm4 --compositor=off ${2:-}
+  fi
+}
+
+measured=()
+for wm in openbox xfwm4; do
+  start_x 1280x1024
+  if [ "$wm" = xfwm4 ]; then
+    stop_pids "${X_PIDS[1]}"
+    start_wm xfwm4
+    wait_for "xfwm4 to manage the display" "" wm_named xfwm4
+  fi
+  start_toy popnote
+  # xfwm4 keeps full-screen windows in a layer above the others of its own
+  # accord, and refuses them the "above" state.
+  [ "$wm" = xfwm4 ] || wait_for "$wm: the toy's window kept above others" "" above "$TOY_WINDOW"
+  wait_for "$wm: the keyboard held by the toy" "" keyboard_held
+  wait_for "$wm: the pointer held by the toy" "" pointer_held
+
+  for n in 1 2 3; do
+    read -r _ focus _ keyboard < <(python3 "$E2E_DIR/xclient.py" steal "intruder $n" "$TOY_WINDOW")
+    [ "$focus" -le "$MOMENT" ] || fail "$wm: a new window kept the focus for $focus ms"
+    [ "$keyboard" -le "$MOMENT" ] || fail "$wm: a new window kept the keyboard for $keyboard ms"
+    measured+=("$wm $focus/$keyboard")
+  done
+  wait_focused "$TOY_WINDOW"
+  [ "$(grep -c 'took the focus' "$TOY_LOG")" = 1 ] ||
+    fail "$wm: not exactly one line on what took the focus: $(grep -v CRITICAL "$TOY_LOG")"
+
+  started=$(now_ms)
+  start_wm "$wm" --replace
+  wait_for "$wm: the keyboard taken again after the window manager's restart" "" keyboard_held
+  wait_for "$wm: the pointer taken again after the window manager's restart" "" pointer_held
+  measured+=("$wm restart $(($(now_ms) - started))")
+  wait_focused "$TOY_WINDOW"
+
+  if grep -q "could not hold" "$TOY_LOG"; then fail "$wm: a warning where everything is held: $(grep 'could not' "$TOY_LOG")"; fi
+  xdotool windowclose "$TOY_WINDOW"
+  expect_exit 0
+  stop_x
+done
+pass "focus/keyboard away (ms): ${measured[*]}"
