@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "sdl/hold_report.hpp"
+#include "sdl/x11_hold_report.hpp"
 #include "sdl/x11_window.hpp"
 
 namespace playkit::sdl {

@@ -1,5 +1,5 @@
 // The wording of the holds' warnings.
-#include "sdl/hold_report.hpp"
+#include "sdl/x11_hold_report.hpp"
 
 #include <cstdio>
 
@@ -85,8 +85,14 @@ std::string program_took()
 
 std::string printable(std::string_view text)
 {
+    std::string_view kept = text.substr(0, LONGEST_TITLE);
+    // Cut between characters: a UTF-8 continuation byte at the cut goes with
+    // the rest of its character.
+    if (kept.size() < text.size())
+        while (!kept.empty() && (static_cast<unsigned char>(text[kept.size()]) & 0xC0) == 0x80)
+            kept.remove_suffix(1);
     std::string out;
-    for (const char c : text.substr(0, LONGEST_TITLE)) {
+    for (const char c : kept) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || c == '"' || c == '\\') {
             char escaped[5];

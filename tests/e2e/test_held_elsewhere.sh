@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Another client holds the keyboard as the toy starts (a launcher's hotkey
+# still held, a second toy): the toy says so in one line and keeps trying,
+# and holds the keyboard once the other lets go. A second toy started while
+# the first runs leaves the first with the keyboard and the focus.
+. "$(dirname "$0")/lib.sh"
+keyboard_held() { if python3 "$E2E_DIR/xclient.py" keyboard-free; then echo "the keyboard is free"; return 1; fi; }
+logged() { grep -q "$2" "$1" || { echo "nothing like \"$2\" in $(basename "$1")"; return 1; }; }
+
+start_x 1280x1024
+spawn holder python3 "$E2E_DIR/xclient.py" hold-keyboard 2
+holder=$SPAWNED
+wait_for "the other client to hold the keyboard" "" logged "$WORK/holder.log" held
+start_toy popnote
+wait_for "the line saying the keyboard is not held" "" logged "$TOY_LOG" "could not hold the keyboard: another program holds it"
+wait_gone "$holder"
+wait_for "the keyboard held by the toy once the other let go" "" keyboard_held
+[ "$(grep -c 'could not hold' "$TOY_LOG")" = 1 ] || fail "not exactly one line on the keyboard: $(grep -v CRITICAL "$TOY_LOG")"
+first=$TOY_WINDOW first_pid=$TOY_PID first_log=$TOY_LOG
+
+# The second toy cannot have the keyboard, says so, and does not fight the
+# first for the focus.
+spawn second SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/second.raw" "$BUILD/popbeep"
+second=$SPAWNED
+wait_for "the second toy's line" "" logged "$WORK/second.log" "could not hold the keyboard: another program holds it"
+wait_focused "$first"
+hold_for "the first toy keeping the focus" 1 has_focus "$first"
+[ "$(grep -c 'could not hold' "$first_log")" = 1 ] || fail "the first toy warned again: $(grep -v CRITICAL "$first_log")"
+kill "$second"
+wait_gone "$second"
+keys shift+Tab
+expect_exit 0
+pass

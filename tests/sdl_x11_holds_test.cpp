@@ -1,0 +1,97 @@
+// What the SDL host says about its X11 holds, and which monitor it goes on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sdl/monitors.hpp"
+#include "sdl/x11_hold_report.hpp"
+
+namespace playkit::sdl {
+namespace {
+
+Ticks ms(std::int64_t count)
+{
+    return Ticks{count * TICKS_PER_SECOND / 1000};
+}
+
+struct Step {
+    Ticks at;
+    HoldAttempt attempt;
+    const char* says;  // a part of the line written, or "" for none
+};
+
+// Runs the attempts in order and checks each one's line.
+void run(const char* name, const std::vector<Step>& steps)
+{
+    HoldReport report;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string line = report.after_attempt(steps[i].attempt, steps[i].at);
+        const std::string want = steps[i].says;
+        if (want.empty())
+            EXPECT_EQ(line, "") << name << ", attempt " << i;
+        else
+            EXPECT_NE(line.find(want), std::string::npos) << name << ", attempt " << i << ": " << line;
+    }
+}
+
+TEST(SdlX11HoldReport, OneLineWhereAHoldIsMissingOrTakenAndNoneWhereAllIsHeld)
+{
+    const HoldAttempt held{};
+    const HoldAttempt keyboard_elsewhere{GrabAnswer::held_by_other, GrabAnswer::granted, ""};
+    const HoldAttempt both_elsewhere{GrabAnswer::held_by_other, GrabAnswer::held_by_other, ""};
+    const HoldAttempt not_shown{GrabAnswer::not_viewable, GrabAnswer::not_viewable, ""};
+    const HoldAttempt popped_up{GrabAnswer::granted, GrabAnswer::granted, window_took("Updates")};
+
+    run("everything held, again and again", {{ms(0), held, ""}, {ms(500), held, ""}, {ms(9000), held, ""}});
+    run("keyboard held by another client at the start, then let go",
+        {{ms(0), keyboard_elsewhere, "could not hold the keyboard: another program holds it"},
+         {ms(50), keyboard_elsewhere, ""},
+         {ms(100), held, ""},
+         {ms(600), held, ""}});
+    run("both grabs held elsewhere: one line naming both",
+        {{ms(0), both_elsewhere, "nor the mouse pointer"}, {ms(50), both_elsewhere, ""}});
+    run("a window not shown yet is given a moment",
+        {{ms(0), not_shown, ""}, {ms(500), not_shown, ""}, {NOT_SHOWN_GRACE + ms(400), held, ""}});
+    run("a window still not shown after that moment",
+        {{ms(0), not_shown, ""}, {NOT_SHOWN_GRACE, not_shown, "the window manager has not shown"}});
+    run("a window that pops up is named once",
+        {{ms(0), held, ""},
+         {ms(900), popped_up, "the window \"Updates\" took the focus"},
+         {ms(1900), popped_up, ""},
+         {ms(2900), held, ""}});
+    run("what takes the holds before they were ever held is not a taking",
+        {{ms(0), {GrabAnswer::not_viewable, GrabAnswer::granted, window_took("x")}, ""}, {ms(50), held, ""}});
+}
+
+TEST(SdlX11HoldReport, OtherProgramsTitlesAreMadeSafeForATerminal)
+{
+    EXPECT_EQ(printable("Software Updater"), "Software Updater");
+    EXPECT_EQ(printable("a\x1b[2Jb\"c\\"), "a\\x1B[2Jb\\x22c\\x5C");
+    EXPECT_EQ(printable(std::string(70, 'x')), std::string(60, 'x') + "...");
+    // A long title is cut between characters, never inside one.
+    EXPECT_EQ(printable(std::string(59, 'x') + "\xc3\xa9" + "z"), std::string(59, 'x') + "...");
+}
+
+TEST(SdlMonitors, TheToyGoesOnThePointersMonitorElseThePrimary)
+{
+    // Two monitors side by side, the right one primary, and a third below.
+    const std::vector<Monitor> monitors = {{Area{0, 0, 1920, 1080}, false, false, 0},
+                                           {Area{1920, 0, 1920, 1080}, true, false, 1},
+                                           {Area{0, 1080, 1280, 1024}, false, false, 2}};
+    struct Case {
+        int x, y;
+        std::size_t monitor;
+    };
+    const Case cases[] = {{10, 10, 0},        {1919, 1079, 0}, {1920, 0, 1}, {3839, 500, 1},
+                          {100, 1080, 2},     {1279, 2103, 2}, {1280, 1500, 1} /* in no monitor: the primary */,
+                          {-5, -5, 1},        {3840, 0, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(monitor_at(monitors, c.x, c.y), c.monitor) << c.x << "," << c.y;
+    const std::vector<Monitor> no_primary = {{Area{0, 0, 800, 600}, false, false, 0},
+                                             {Area{800, 0, 800, 600}, false, false, 1}};
+    EXPECT_EQ(monitor_at(no_primary, 5000, 5000), 0u);
+}
+
+}  // namespace
+}  // namespace playkit::sdl
