@@ -290,7 +290,9 @@ private:
     void execute_text(const Command&) { m_text.enter(m_text.read_string_token()); }
 
     // P f,b: a flood fill at the pen. Both colours are checked here so that
-    // a bad one is reported as this text's error.
+    // a bad one is reported as this text's error. The text's colour changes
+    // only by C: the fill service makes its fill colour current, so the
+    // current colour is put back.
     void paint(const Command&)
     {
         const int fill = read_required_number();
@@ -299,7 +301,9 @@ private:
         resolve_colour(m_program, fill, LOCATION);
         resolve_colour(m_program, border, LOCATION);
         const Pixel pen = m_program.draw.last_point;
+        const int colour = m_program.draw.current_colour;
         flood_fill(m_program, at(float(pen.x), float(pen.y)), fill, border);
+        m_program.draw.current_colour = colour;
     }
 
     Program& m_program;

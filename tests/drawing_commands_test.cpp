@@ -180,18 +180,21 @@ TEST_F(DrawingCommands, ScaleAndTurnLastUntilAClearButMarksDoNot)
     EXPECT_EQ(program.screen.pixels, picture({{{160, 100}, {160, 95}}}));
 }
 
-TEST_F(DrawingCommands, PaintFillsAtThePen)
+TEST_F(DrawingCommands, PaintFillsAtThePenAndKeepsTheTextsColour)
 {
-    draw_line(program, at(150, 90), at(170, 110), 1, std::nullopt, LineKind::box);
-    run_drawing_commands(program, "BM160,100P2,1");
-    EXPECT_EQ(program.screen.pixels.at(160, 100), 2);
-    EXPECT_EQ(program.screen.pixels.at(151, 109), 2);
-    EXPECT_EQ(program.screen.pixels.at(150, 90), 1);
-    EXPECT_EQ(program.screen.pixels.at(0, 0), 0);
-    EXPECT_EQ(program.draw.current_colour, 2);
-    // The following move draws in the fill colour.
-    run_drawing_commands(program, "BM0,0R1");
-    EXPECT_EQ(program.screen.pixels.at(1, 0), 2);
+    run_drawing_commands(program, "C1 BM0,0 R10 D10 L10 U10 BM5,5 P2,1 BM100,100 R5");
+    run_drawing_commands(program, "BM100,110 R5");
+    EXPECT_EQ(program.screen.pixels.at(5, 5), 2);
+    EXPECT_EQ(program.screen.pixels.at(1, 9), 2);
+    EXPECT_EQ(program.screen.pixels.at(10, 10), 1);
+    EXPECT_EQ(program.screen.pixels.at(11, 11), 0);
+    // Later moves, in this text and the next, draw in C's colour, not the fill's.
+    EXPECT_EQ(program.screen.pixels.at(105, 100), 1);
+    EXPECT_EQ(program.screen.pixels.at(105, 110), 1);
+    EXPECT_EQ(program.draw.current_colour, 1);
+    // The fill service itself still makes its fill colour current.
+    flood_fill(program, at(200, 150), 3, std::nullopt);
+    EXPECT_EQ(program.draw.current_colour, 3);
 }
 
 TEST_F(DrawingCommands, TokensAreReadWhenReachedRoundedAndCut)
