@@ -11,7 +11,8 @@ packages=(
   libpng-dev libsdl2-dev libsndfile1-dev
   libwayland-dev wayland-protocols libdbus-1-dev   # the SDL host's own Wayland and session-bus code
   libx11-dev libxrandr-dev libxinerama-dev         # and its own X11 code: grabs, window states, monitors
-  console-data            # the 8x8 console font the toys' text is drawn with
+  console-setup-linux     # the 8x8 console font (with its Unicode table) the toys' text is drawn with
+  python3                 # the font's test, and the end-to-end tests' helpers
   librsvg2-bin            # rsvg-convert draws the PNG icons from the SVG ones
   libgtest-dev googletest libbenchmark-dev
   "$@"
