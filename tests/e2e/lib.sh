@@ -211,6 +211,16 @@ key_picture() {
 }
 
 # start_x [WIDTHxHEIGHT]: Xvfb on a free display, then openbox on it.
+# The first note popnote plays for the keys "a b c", as toyrun says: sets hz,
+# and note and gap, the note's and its gap's lengths in samples at 48000 Hz.
+expect_first_popnote_note() {
+  "$BUILD/toyrun" popnote --keys "a b c wait:1000 stop" --sound "$WORK/expected.tsv" >/dev/null 2>&1 || true
+  # start hz periods kind: the first note and its gap.
+  read -r hz note gap < <(awk -F'\t' 'NR == 2 { hz = $2; note = $3 } NR == 3 { gap = $3 }
+    END { printf "%s %d %d\n", hz, note * 2048 * 48000 / 1193180, gap * 2048 * 48000 / 1193180 }' "$WORK/expected.tsv")
+  [ "$hz" = 740 ] || fail "toyrun's first note is $hz Hz, not 740"
+}
+
 start_x() {
   local geometry=${1:-1280x1024}
   rm -f "$WORK/display" "$WORK/openbox.ready"  # of an X server started before

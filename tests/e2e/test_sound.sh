@@ -5,11 +5,7 @@
 . "$(dirname "$0")/lib.sh"
 start_x 1280x1024
 start_toy popnote
-"$BUILD/toyrun" popnote --keys "a b c wait:1000 stop" --sound "$WORK/expected.tsv" >/dev/null 2>&1 || true
-# start hz periods kind: the first note and its gap, in samples at 48000 Hz.
-read -r hz note gap < <(awk -F'\t' 'NR == 2 { hz = $2; note = $3 } NR == 3 { gap = $3 }
-  END { printf "%s %d %d\n", hz, note * 2048 * 48000 / 1193180, gap * 2048 * 48000 / 1193180 }' "$WORK/expected.tsv")
-[ "$hz" = 740 ] || fail "toyrun's first note is $hz Hz, not 740"
+expect_first_popnote_note
 
 key_picture a popnote "a"     # the title's key
 first_note_then_next
