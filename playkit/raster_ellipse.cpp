@@ -6,9 +6,12 @@
 // axis it runs straight along it to the end, and once it reaches x = rx
 // straight down, so very thin ellipses still reach their tips. One quadrant
 // is computed and mirrored, which makes the outline 4-way symmetric.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <numbers>
+#include <optional>
 
 #include "playkit/raster.hpp"
 #include "playkit/rounding.hpp"
@@ -87,11 +90,50 @@ struct ArcRange {
     }
 };
 
-void radius_line(Framebuffer& fb, Pixel centre, int radius_x, int radius_y, double angle, std::uint8_t colour)
+double angle_between(double a, double b)
 {
-    const double x = round_half_even(radius_x * std::cos(angle));
-    const double y = round_half_even(radius_y * std::sin(angle));
-    raster_line(fb, centre, {centre.x + int(x), centre.y - int(y)}, colour);
+    const double d = std::fmod(std::fabs(a - b), TWO_PI);
+    return std::min(d, TWO_PI - d);
+}
+
+// Where a radius line at `angle` ends. Its end is the point rounded from
+// (rx cos a, ry sin a), as long as that touches the arc (is on or next to
+// one of its pixels): then the wedge is closed. At flat aspects the arc's
+// pixels, chosen by their angle, can end a pixel or two away from it; the
+// line then ends on the arc's end pixel, the one whose angle is nearest.
+class RadiusEnd {
+public:
+    RadiusEnd(int radius_x, int radius_y, double angle)
+        : m_angle(angle),
+          m_rounded{int(round_half_even(radius_x * std::cos(angle))), -int(round_half_even(radius_y * std::sin(angle)))}
+    {
+    }
+
+    void see_arc_point(std::int64_t dx, std::int64_t dy, double t)
+    {
+        if (std::abs(dx - m_rounded.x) <= 1 && std::abs(dy - m_rounded.y) <= 1)
+            m_touches = true;
+        const double off = angle_between(t, m_angle);
+        if (off < m_nearest_off) {
+            m_nearest_off = off;
+            m_nearest = {int(dx), int(dy)};
+        }
+    }
+
+    Pixel end() const { return m_touches || m_nearest_off > TWO_PI ? m_rounded : m_nearest; }
+
+private:
+    double m_angle;
+    Pixel m_rounded;
+    bool m_touches = false;
+    Pixel m_nearest{0, 0};
+    double m_nearest_off = 2 * TWO_PI;  // no arc point seen yet
+};
+
+void radius_line(Framebuffer& fb, Pixel centre, const RadiusEnd& radius, std::uint8_t colour)
+{
+    const Pixel end = radius.end();
+    raster_line(fb, centre, {centre.x + end.x, centre.y + end.y}, colour);
 }
 
 }  // namespace
@@ -114,23 +156,38 @@ void raster_arc(Framebuffer& fb, Pixel centre, int radius_x, int radius_y, std::
     const double x_scale = radius_y > 0 ? radius_y : 1;
     const double y_scale = radius_x > 0 ? radius_x : 1;
     const bool centre_only = radius_x == 0 && radius_y == 0;
+    // The radius lines' ends are found among all the arc's points, on the
+    // screen or not (the lines are clipped as they are drawn).
+    std::optional<RadiusEnd> start_line, end_line;
+    if (start_angle < 0)
+        start_line.emplace(radius_x, radius_y, range.start);
+    if (end_angle < 0)
+        end_line.emplace(radius_x, radius_y, range.end);
+    const bool lines = start_line || end_line;
 
     for_each_outline_point(radius_x, radius_y, [&](std::int64_t dx, std::int64_t dy) {
         const std::int64_t x = centre.x + dx;
         const std::int64_t y = centre.y + dy;
-        if (x < 0 || y < 0 || x >= fb.width() || y >= fb.height())
+        const bool on_screen = x >= 0 && y >= 0 && x < fb.width() && y < fb.height();
+        if (!on_screen && !lines)
             return;
         double t = std::atan2(double(-dy) * y_scale, double(dx) * x_scale);
         if (t < 0)
             t += TWO_PI;
-        if (centre_only || range.contains(t))
+        if (!centre_only && !range.contains(t))
+            return;
+        if (on_screen)
             fb.set(int(x), int(y), colour);
+        if (start_line)
+            start_line->see_arc_point(dx, dy, t);
+        if (end_line)
+            end_line->see_arc_point(dx, dy, t);
     });
 
-    if (start_angle < 0)
-        radius_line(fb, centre, radius_x, radius_y, range.start, colour);
-    if (end_angle < 0)
-        radius_line(fb, centre, radius_x, radius_y, range.end, colour);
+    if (start_line)
+        radius_line(fb, centre, *start_line, colour);
+    if (end_line)
+        radius_line(fb, centre, *end_line, colour);
 }
 
 }  // namespace playkit

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "test_support.hpp"
 
 namespace playkit::testing {
@@ -109,6 +111,64 @@ TEST_F(FourColourTest, CircleAspectSetsTheOtherRadius)
     EXPECT_EQ(pixel(200, 60), 2);
     EXPECT_EQ(pixel(220, 100), 2);
     EXPECT_EQ(pixel(240, 100), 0);
+}
+
+TEST_F(FourColourTest, DefaultAspectGivesRadius200AYRadiusOf166)
+{
+    // 200 * 213 / 256 = 166.4: the top of the circle is 166 above its centre
+    // (214/256 would make it 167).
+    draw_circle(program, at(160, 180), 200, 1);
+    EXPECT_EQ(pixel(160, 14), 1);
+    EXPECT_EQ(pixel(160, 13), 0);
+}
+
+struct TwoColourTest : ProgramFixture {
+    void SetUp() override { set_screen_mode(program, 2); }
+    int pixel(int x, int y) const { return program.screen.pixels.at(x, y); }
+};
+
+TEST_F(TwoColourTest, DefaultAspectIs107Of256)
+{
+    // 134 * 107 / 256 = 56.0 (106/256 would give 55, 108/256 57).
+    draw_circle(program, at(320, 190), 134, 1);
+    EXPECT_EQ(pixel(320, 134), 1);
+    EXPECT_EQ(pixel(320, 133), 0);
+    EXPECT_EQ(pixel(454, 190), 1);
+}
+
+TEST_F(TwoColourTest, AWedgesRadiusLineEndsOnTheArcsEndPixel)
+{
+    // The arc ends at (46, 68); the point rounded from the angle is (48, 69).
+    draw_circle(program, at(100, 50), 69, 1, -4.8636f, -3.8478f);
+    EXPECT_EQ(pixel(46, 68), 1);
+    EXPECT_EQ(pixel(47, 68), 1);
+    EXPECT_EQ(pixel(48, 69), 0);
+}
+
+TEST_F(TwoColourTest, WedgesAreClosed)
+{
+    // A fill from inside a wedge stays inside it: its outline has no gap.
+    // Radii 20 to 200 and spread angles, arcs of 0.6 radians or more.
+    constexpr double golden = 0.6180339887498949;
+    int wedges = 0;
+    for (int radius = 20; radius <= 200; radius += 4) {
+        for (int k = 1; k <= 40; ++k) {  // not 0: a start of -0 has no line
+            const double a = std::fmod(k * golden, 1.0) * 6.2831853;
+            const double b = std::fmod(a + 0.6 + std::fmod(k * golden * golden, 1.0) * 5.0, 6.2831853);
+            clear_screen(program);
+            draw_circle(program, at(320, 100), float(radius), 1, -float(a), -float(b));
+            const double middle = a + std::fmod(b - a + 6.2831853, 6.2831853) / 2;
+            const float seed_x = float(320 + 0.5 * radius * std::cos(middle));
+            const float seed_y = float(100 - 0.5 * std::round(radius * 107.0 / 256) * std::sin(middle));
+            if (program.screen.pixels.at(int(std::lround(seed_x)), int(std::lround(seed_y))) != 0)
+                continue;  // the seed is on a line of a narrow wedge
+            flood_fill(program, at(seed_x, seed_y), 1);
+            ++wedges;
+            ASSERT_EQ(pixel(0, 0), 0) << "radius " << radius << ", angles -" << a << " and -" << b;
+            ASSERT_EQ(pixel(639, 199), 0) << "radius " << radius << ", angles -" << a << " and -" << b;
+        }
+    }
+    EXPECT_GT(wedges, 1500);
 }
 
 TEST_F(FourColourTest, FillDefaultsAndBorders)
