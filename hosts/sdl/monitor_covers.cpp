@@ -11,8 +11,11 @@ namespace playkit::sdl {
 
 namespace {
 
-// How often the X server's monitor changes are looked for.
+// How often the X server's monitor changes are looked for, and how often the
+// monitors are asked for anyway: the X server announces a change of outputs,
+// but not always a change of the monitors made of them.
 constexpr Ticks WATCH_INTERVAL{TICKS_PER_SECOND / 10};
+constexpr Ticks ASK_INTERVAL{TICKS_PER_SECOND};
 
 void paint_black(SDL_Window* window)
 {
@@ -45,9 +48,10 @@ void MonitorCovers::clear()
 void MonitorCovers::cover(SDL_Window* toy)
 {
     std::vector<Monitor> monitors = desktop_monitors(m_watch);
-    if (monitors == m_monitors && !m_windows.empty())
+    if (m_covered && monitors == m_monitors)
         return;
     clear();
+    m_covered = true;
     m_monitors = monitors;
     const std::size_t toy_monitor = monitor_of_window(monitors, toy);
     const Area& toy_area = monitors[toy_monitor].bounds;
@@ -74,8 +78,11 @@ void MonitorCovers::check(SDL_Window* toy, Ticks now)
     if (!m_watch || now < m_next_check)
         return;
     m_next_check = now + WATCH_INTERVAL;
-    if (m_watch->changed())
+    const bool announced = m_watch->changed();
+    if (announced || now >= m_next_ask) {
+        m_next_ask = now + ASK_INTERVAL;
         cover(toy);
+    }
 }
 
 bool MonitorCovers::take_window_event(const SDL_WindowEvent& event)

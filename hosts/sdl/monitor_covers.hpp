@@ -26,7 +26,7 @@ public:
 
     // Covers every monitor but the one the toy's window is on.
     void cover(SDL_Window* toy);
-    // Covers anew when the X server has told of changed monitors.
+    // Covers anew when the X server's monitors have changed.
     void check(SDL_Window* toy, Ticks now);
     // A window event: true when it was for a cover (which it redraws).
     bool take_window_event(const SDL_WindowEvent& event);
@@ -37,10 +37,12 @@ private:
     void clear();
 
     std::string m_title;
+    bool m_covered = false;
     std::vector<Monitor> m_monitors;  // as last covered
     std::vector<SDL_Window*> m_windows;
     X11MonitorWatch* m_watch;
     Ticks m_next_check{0};
+    Ticks m_next_ask{0};
 };
 
 }  // namespace playkit::sdl

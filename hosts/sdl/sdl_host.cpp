@@ -35,10 +35,7 @@ constexpr Ticks START_GRACE{TICKS_PER_SECOND / 4};
 
 SdlSession::~SdlSession()
 {
-    if (m_abandon_video)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    else
-        SDL_Quit();
+    SDL_Quit();
 }
 
 bool SdlSession::start_video(std::string_view program, std::string& error)
@@ -51,6 +48,7 @@ bool SdlSession::start_video(std::string_view program, std::string& error)
     const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
     if (!chosen || !*chosen)  // over an empty SDL_VIDEODRIVER too, which SDL would read as "any"
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, video_driver_order(wayland_display).c_str(), SDL_HINT_OVERRIDE);
+    ignore_x11_errors();  // before SDL opens the display: see x11_errors.hpp
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = display_error(std::getenv("DISPLAY"), wayland_display, chosen);
         return false;
@@ -101,8 +99,6 @@ SdlHost::SdlHost(std::string_view title, std::unique_ptr<SdlSession> session,
       m_audio(std::make_unique<SdlAudio>()),
       m_refresh_interval{TICKS_PER_SECOND / std::max(1, m_display->refresh_rate())}
 {
-    if (const std::optional<X11Window> x11 = x11_window(m_display->window()))
-        m_x11_errors = std::make_unique<X11ErrorTrap>(x11->display);
     SDL_StartTextInput();
 }
 
@@ -136,13 +132,10 @@ SdlHost::~SdlHost()
     m_holds.reset();
     m_guard.reset();
     m_covers.reset();
-    if (m_window_gone) {
+    if (m_window_gone)
         if (const std::optional<X11Window> x11 = x11_window(m_display->window()))
             settle_destroyed_window(*x11);
-        m_session->abandon_video();
-    }
     m_display.reset();
-    m_x11_errors.reset();
 }
 
 void SdlHost::report_fatal(std::string_view text)

@@ -32,7 +32,6 @@
 
 namespace playkit::sdl {
 
-class X11ErrorTrap;
 
 // SDL itself, started and stopped.
 class SdlSession {
@@ -45,14 +44,6 @@ public:
     // line for the parent, when no display can be opened.
     bool start_video(std::string_view program, std::string& error);
     bool start_audio();
-    // Another program destroyed the window: SDL's video is not shut down,
-    // as SDL would then close its display connections with errors of that
-    // window still to come, which end the process with status 1. The
-    // connections close with the process.
-    void abandon_video() { m_abandon_video = true; }
-
-private:
-    bool m_abandon_video = false;
 };
 
 class SdlHost final : public Host {
@@ -106,7 +97,6 @@ private:
     std::unique_ptr<SdlSession> m_session;  // declared first: stopped last
     std::unique_ptr<X11MonitorWatch> m_monitor_watch;  // on X11 only
     Monitor m_monitor;                                 // the toy's
-    std::unique_ptr<X11ErrorTrap> m_x11_errors;        // on X11, while there are windows
     std::unique_ptr<SdlDisplay> m_display;
     std::unique_ptr<BabyProofing> m_guard;    // from the first frame on
     std::unique_ptr<DesktopHolds> m_holds;    // likewise

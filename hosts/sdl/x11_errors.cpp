@@ -1,5 +1,7 @@
-// The error trap.
+// The host's X11 error handler.
 #include "sdl/x11_errors.hpp"
+
+#include <X11/Xlib.h>
 
 namespace playkit::sdl {
 
@@ -12,15 +14,9 @@ int ignore_error(Display*, XErrorEvent*)
 
 }  // namespace
 
-X11ErrorTrap::X11ErrorTrap(Display* display) : m_display(display)
+void ignore_x11_errors()
 {
-    m_previous = XSetErrorHandler(ignore_error);
-}
-
-X11ErrorTrap::~X11ErrorTrap()
-{
-    XSync(m_display, False);
-    XSetErrorHandler(m_previous);
+    XSetErrorHandler(ignore_error);
 }
 
 }  // namespace playkit::sdl

@@ -114,7 +114,8 @@ void X11Holds::take(Ticks now)
     Window focus = None;
     bool focused = has_focus(focus);
     if (!focused && attempt.keyboard == GrabAnswer::granted && now >= m_next_focus_request) {
-        if (m_report.held_once() && m_taken_by.empty())
+        // The toy's own covers on other monitors take nothing away.
+        if (m_report.held_once() && m_taken_by.empty() && !is_own_window(m_window.display, focus))
             m_taken_by = window_took(window_title(m_window.display, focus));
         m_next_focus_request = now + FOCUS_REQUEST_GAP;
         ask_activation(m_window);

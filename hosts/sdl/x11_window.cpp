@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -117,6 +118,25 @@ bool is_xwayland(Display* display)
 void send_may_grab_keyboard(const X11Window& window)
 {
     send_to_root(window, "_XWAYLAND_MAY_GRAB_KEYBOARD", {1, 0, 0, 0, 0});
+}
+
+bool is_own_window(Display* display, Window window)
+{
+    if (window == None || window == PointerRoot)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool own = false;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) == Success &&
+        data) {
+        own = type == XA_CARDINAL && format == 32 && count == 1 &&
+              *reinterpret_cast<const unsigned long*>(data) == static_cast<unsigned long>(getpid());
+        XFree(data);
+    }
+    return own;
 }
 
 void settle_destroyed_window(const X11Window& window)

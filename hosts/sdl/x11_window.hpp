@@ -45,6 +45,9 @@ void send_may_grab_keyboard(const X11Window& window);
 // destroyed: SDL 2 waits for the window's unmapping, which would never come.
 void settle_destroyed_window(const X11Window& window);
 
+// Whether a window (or its first child with a process id) belongs to this process.
+bool is_own_window(Display* display, Window window);
+
 // The title of a window (or of the first of its children with one); empty
 // when it has none.
 std::string window_title(Display* display, Window window);

@@ -3,7 +3,8 @@
 # a desktop with two monitors side by side reports it): the toy goes whole on
 # the monitor the pointer is on, a black window covers the other one, and the
 # pointer cannot reach it. With the pointer on each monitor in turn; with
-# openbox and with no window manager at all.
+# openbox and with no window manager at all. A monitor that comes while the
+# toy runs is covered, and its cover goes with it.
 . "$(dirname "$0")/lib.sh"
 left=1280x1024+0+0
 right=1280x1024+1280+0
@@ -51,4 +52,24 @@ for wm in openbox none; do
     stop_x
   done
 done
+cover_count() {  # N: the toy's covers shown
+  local found
+  found=$(xdotool search --all --onlyvisible --pid "$TOY_PID" --name "^popnote \(cover\)\$" 2>/dev/null | wc -l)
+  echo "$found covers"
+  [ "$found" = "$1" ]
+}
+start_x 2560x1024
+xdotool mousemove 300 500
+start_toy popnote
+keys a b c
+xrandr --setmonitor left 1280/338x1024/270+0+0 screen >/dev/null
+xrandr --setmonitor right 1280/338x1024/270+1280+0 none >/dev/null
+wait_for "a cover on the monitor that came" "" cover_count 1
+wait_for "the picture whole on the left monitor once there are two" "" monitor_shows "$WORK/popnote.png" "$left"
+python3 "$E2E_DIR/screen.py" black "$WORK/now.xwd" "$right" || fail "the monitor that came is not covered in black"
+xrandr --delmonitor right >/dev/null
+xrandr --delmonitor left >/dev/null
+wait_for "the cover gone with its monitor" "" cover_count 0
+keys shift+Tab
+expect_exit 0
 pass
