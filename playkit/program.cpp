@@ -66,6 +66,7 @@ int run_program(Host& host, ToyMain toy)
             show_fatal_report(program, error);
         }
     } catch (const ProgramEnded& ended) {
+        host.show_final(program.screen);
         return ended.status;
     }
 }

@@ -126,6 +126,7 @@ public:
     TimeOfDay time_of_day() override { return m_headless.time_of_day(); }
     void set_print_screen_status(std::uint8_t value) override { m_headless.set_print_screen_status(value); }
     void report_fatal(std::string_view text) override { m_headless.report_fatal(text); }
+    void show_final(const Screen& screen) override { m_headless.show_final(screen); }
 
     const HeadlessHost& headless() const { return m_headless; }
     std::size_t pictures() const { return m_pictures.size(); }

@@ -18,16 +18,16 @@ TEST(ProgramEnd, EndProgramRestoresTheStartModeAndExitsZero)
     EXPECT_EQ(program.screen.mode, ScreenMode::text);
 }
 
-TEST(ProgramEnd, TheLastFrameIsTheOneShownBeforeTheEnd)
+TEST(ProgramEnd, TheLastFrameIsTheScreenTheProgramEndsOn)
 {
     HeadlessHost host;
     const int status = run_program(host, [](Program& program) {
         set_screen_mode(program, 2);
         poll_key(program);
-        end_program(program);
+        end_program(program);  // back in the text mode it started in
     });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(host.last_frame().mode, ScreenMode::two_colour);
+    EXPECT_EQ(host.last_frame().mode, ScreenMode::text);
 }
 
 TEST(ProgramEnd, AToyThatReturnsEndsNormally)

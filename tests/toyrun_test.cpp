@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "file_bytes.hpp"
 
@@ -125,6 +127,28 @@ TEST(Toyrun, PngHasOnePixelPerScreenPixel)
     EXPECT_EQ(image.width, 640u);  // the 80-column title screen, 8x8 per cell
     EXPECT_EQ(image.height, 200u);
     png_image_free(&image);
+}
+
+// A toy that ends in the text mode leaves its PNG on that text screen, not on
+// its last picture: blank and 80 columns wide after these endings.
+TEST(Toyrun, PngShowsTheScreenTheRunEndsOn)
+{
+    const std::filesystem::path out = std::filesystem::temp_directory_path() / ("toyrun_end_" + std::to_string(::getpid()) + ".png");
+    for (const char* run : {"hoorayla --keys \"esc esc\"", "popnote --keys \"a b shift-tab\""}) {
+        SCOPED_TRACE(run);
+        std::filesystem::remove(out);
+        ASSERT_EQ(toyrun(std::string(run) + " --png " + out.string()).status, 0);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, out.c_str()));
+        image.format = PNG_FORMAT_RGB;
+        std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+        EXPECT_EQ(image.width, 640u);
+        EXPECT_EQ(image.height, 200u);
+        EXPECT_EQ(std::count(rgb.begin(), rgb.end(), 0), std::ptrdiff_t(rgb.size())) << "not the blank text screen";
+    }
+    std::filesystem::remove(out);
 }
 
 using playkit::testing::file_bytes;

@@ -68,6 +68,7 @@ public:
     TimeOfDay time_of_day() override;
     void set_print_screen_status(std::uint8_t value) override { m_print_screen_status = value; }
     void report_fatal(std::string_view text) override;
+    void show_final(const Screen& screen) override { show(screen); }
 
     // What tests and toyrun read afterwards.
     Ticks now() const { return m_now; }

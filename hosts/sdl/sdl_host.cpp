@@ -254,6 +254,14 @@ bool SdlHost::show_pending(const Screen& screen) const
     return m_show_all || screen.generation != m_shown_generation;
 }
 
+void SdlHost::show_final(const Screen& screen)
+{
+    // Whatever the refresh: the window closes right after.
+    if (m_show_all || screen.generation != m_shown_generation)
+        m_display->show(screen);
+    m_shown_generation = screen.generation;
+}
+
 void SdlHost::show_if_due(const Screen& screen)
 {
     if (!show_pending(screen))

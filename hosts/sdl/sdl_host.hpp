@@ -64,6 +64,7 @@ public:
     TimeOfDay time_of_day() override { return local_time_of_day(); }
     void set_print_screen_status(std::uint8_t value) override { m_print_screen_status = value; }
     void report_fatal(std::string_view text) override;
+    void show_final(const Screen& screen) override;
 
 private:
     enum class RestEnd { at_time, at_key_or_time };

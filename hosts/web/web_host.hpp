@@ -49,6 +49,7 @@ public:
     TimeOfDay time_of_day() override;
     void set_print_screen_status(std::uint8_t value) override { m_print_screen_status = value; }
     void report_fatal(std::string_view text) override;
+    void show_final(const Screen& screen) override { present(screen); }
 
     // The page's side, called only while the toy is suspended in a yield.
     // A key from the page, handed to the program by KeyIntake's rule.

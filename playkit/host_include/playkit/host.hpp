@@ -45,6 +45,10 @@ public:
     virtual void set_print_screen_status(std::uint8_t value) = 0;
     // The text of a fatal report, as it is shown on the screen.
     virtual void report_fatal(std::string_view text) = 0;
+    // The program has ended: shows the screen as it stands (the text screen
+    // a toy ends on, which no poll or wait shows), at once, before the host
+    // closes. Called once; throws nothing.
+    virtual void show_final(const Screen& screen) = 0;
 };
 
 // Holds the player off for the life of the object.
