@@ -30,7 +30,12 @@ second_window=$WINDOW
 wait_for "the second toy's line" "" logged "$WORK/second.log" "could not hold the keyboard: another program holds it"
 toy_in_front() { has_focus "$first" || has_focus "$second_window"; }
 wait_for "a toy with the focus" "" toy_in_front
-hold_for "a toy keeping the focus" 1 toy_in_front
+# For a second after: the focus away from the toys for a moment at most (the
+# window manager moves it while the second toy goes full-screen).
+for _ in $(seq 20); do
+  wait_for "a toy with the focus again within a moment" 0.5 toy_in_front
+  sleep 0.05
+done
 keyboard_held || fail "neither toy holds the keyboard"
 [ "$(grep -c 'could not hold' "$first_log")" = 1 ] || fail "the first toy warned again: $(grep -v CRITICAL "$first_log")"
 kill "$second"
