@@ -24,13 +24,18 @@ def main(out, gaps):
         ours = json.load(open(os.path.join(out, f"sound-popbeep-{gap}.json")))
         with open(os.path.join(out, f"sound-popbeep-{gap}.tsv")) as f:
             log = [row for row in csv.DictReader(f, delimiter="\t") if row["kind"] == "tone"]
-        off = []
+        off, dry_tones = [], 0
         for key, entry in zip(ours["per_key"], log):
             if key["samples"] is None:
                 off.append(None)
                 continue
             start, periods = int(entry["start"]), int(entry["periods"])
             want = period_start_sample(start + periods) - period_start_sample(start)
+            # A tone with silence inside (the server ran dry) is counted apart.
+            if key.get("dropout_samples"):
+                dry_tones += 1
+                off.append(None)
+                continue
             off.append((key["samples"] - want) / (2048 * RATE / 1193180))
         good = sum(1 for d in off if d is not None and abs(d) <= 0.25)
         counted = sum(1 for d in off if d is not None)
@@ -40,7 +45,8 @@ def main(out, gaps):
         ratio = f"{om / pm:.2f}" if pm and om is not None else "-"
         print(f"| {gap} s | {pm:.1f} ({longest(peer):.1f}) ms | {om:.1f} ({longest(ours):.1f}) ms | {ratio} "
               f"| {good} of {counted} (worst {worst:.2f} period; in periods: "
-              + " ".join("-" if d is None else f"{d:+.2f}" for d in off) + ") |")
+              + " ".join("-" if d is None else f"{d:+.2f}" for d in off)
+              + f"; the server ran dry inside {dry_tones}) |")
 
 
 if __name__ == "__main__":

@@ -10,8 +10,9 @@ with the monotonic clock as it arrives.
 
 DISPLAY and PULSE_SERVER come from the caller; the program gets them too, with
 SDL_AUDIODRIVER=pulseaudio unless the caller names another driver. For every key the JSON holds the time to the first
-changed pixel (with --screen) and to the first loud sample, and the length in
-samples of the sound that begins then; a key whose previous sound had not died
+changed pixel (with --screen) and to the first loud sample, the length in
+samples of the sound that begins then, and how much silence the server
+played inside it (it ran dry); a key whose previous sound had not died
 away 20 ms before it gets none. Only the processes started here are signalled,
 by their PIDs.
 """
@@ -171,6 +172,20 @@ def sounds(samples):
     return out
 
 
+def dropouts(samples, first, end):
+    """Samples of silence inside a sound: a square wave is loud but for a
+    sample or two at each edge, so a longer quiet run is the server running
+    dry and playing silence in between."""
+    quiet, run = 0, 0
+    for i in range(first, end):
+        if -LOUD <= samples[i] <= LOUD:
+            run += 1
+        else:
+            quiet += run if run >= 8 else 0
+            run = 0
+    return quiet
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--monitor", required=True)
@@ -231,13 +246,15 @@ def main():
     found = sounds(samples)
     per_key = []
     for i, stamp in enumerate(pressed):
-        entry = {"picture_ms": pictures[i] if pictures else None, "sound_ms": None, "samples": None}
+        entry = {"picture_ms": pictures[i] if pictures else None, "sound_ms": None, "samples": None,
+                 "dropout_samples": None}
         after = next((s for s in found if times[s[0]] >= stamp), None)
         before = [s for s in found if times[s[0]] < stamp]
         still_sounding = before and times[min(before[-1][1] + QUIET_BEFORE, len(times) - 1)] > stamp
         if after is not None and not still_sounding:
             entry["sound_ms"] = (times[after[0]] - stamp) * 1000.0
             entry["samples"] = after[1] - after[0]
+            entry["dropout_samples"] = dropouts(samples, *after)
         per_key.append(entry)
     heard = [e["sound_ms"] for e in per_key if e["sound_ms"] is not None]
     seen = [e["picture_ms"] for e in per_key if e["picture_ms"] is not None]

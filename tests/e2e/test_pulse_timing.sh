@@ -3,7 +3,9 @@
 # as a child plays: a key after every 2 s of quiet, so the device has closed
 # and each tone is the first after opening it again. Every key's shape is on
 # the screen within one refresh (plus what the measuring costs), and every
-# tone lasts as long as toyrun's sound log says, to a quarter of a period.
+# tone lasts as long as toyrun's sound log says, to a quarter of a period
+# (a tone the server played with a stretch of silence inside, having run dry
+# on a loaded machine, is shown but not counted; at most two may be).
 . "$(dirname "$0")/lib.sh"
 . "$E2E_DIR/pulse.sh"
 start_x 800x600
@@ -23,18 +25,23 @@ period = 2048 * 48000 / 1193180
 start = lambda p: p * 2048 * 48000 // 1193180
 refresh = 1000 / 60
 ok = got["status"] == 0 and len(tones) == len(got["per_key"])
-whole = 0
+whole = dry_tones = 0
 for key, tone in zip(got["per_key"], tones):
     s, n = int(tone["start"]), int(tone["periods"])
     want = start(s + n) - start(s)
+    # A tone with silence inside (the server ran dry on a loaded machine,
+    # and caught up by skipping) says nothing of the toy's lengths.
+    dry = key["dropout_samples"] or 0
     off = None if key["samples"] is None else (key["samples"] - want) / period
     times = "; heard after {}, shown after {} ms".format(*(f"{t:.1f}" if t is not None else "-"
                                                          for t in (key["sound_ms"], key["picture_ms"])))
-    print(f"tone {tone['hz']} Hz: {key['samples']} samples, the log says {want}"
-          + ("" if off is None else f" ({off:+.2f} period)") + times)
+    print(f"tone {tone['hz']} Hz: {key['samples']} samples" + (f" ({dry} of them silence)" if dry else "")
+          + f", the log says {want}" + ("" if off is None else f" ({off:+.2f} period)") + times)
+    if dry:
+        dry_tones += 1
+        continue
     whole += off is not None and abs(off) <= 0.25
-# A loaded machine may make the server run dry for a buffer now and then.
-ok &= whole >= len(tones) - 1
+ok &= whole == len(tones) - dry_tones and whole >= len(tones) - 2
 # A shape may leave the picture as it was (drawn in the colour under it).
 seen = [k["picture_ms"] for k in got["per_key"] if k["picture_ms"] is not None]
 # Measuring costs a few milliseconds, more on a loaded machine; a key that
