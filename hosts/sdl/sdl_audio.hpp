@@ -41,18 +41,18 @@ namespace playkit::sdl {
 class SdlAudio final {
 public:
     static constexpr int SAMPLE_RATE = 48000;
-    // 5.3 ms: a sound server holds about one buffer besides the one being
+    // 8 ms: a sound server holds about one buffer besides the one being
     // filled, so an entry queued while the device plays is heard within
     // about two. Measured on PulseAudio 16 on a busy machine: 512 frames
-    // heard a key in 15-16 ms; 128 in 4-5 ms, but the server then ran dry
-    // for a buffer now and then.
-    static constexpr int BUFFER_FRAMES = 256;
+    // heard a key in 15-16 ms, 384 in 4-6 ms; 256 and 128 were no quicker
+    // there, and the server ran dry inside one tone in six or more.
+    static constexpr int BUFFER_FRAMES = 384;
     // A sound server does not play the first samples of a new stream (on
     // PulseAudio 16 the first 30-60 went missing): the device begins with
     // this much silence, 2.7 ms, and the entry that opened it after that.
     static constexpr int OPENING_SILENCE_FRAMES = 128;
     // How long the player stays idle before the device is closed. While it
-    // is open SDL's audio thread wakes for every buffer (188 times a
+    // is open SDL's audio thread wakes for every buffer (125 times a
     // second); opening it again costs less than keeping it open for long.
     static constexpr Ticks IDLE_BEFORE_CLOSING{TICKS_PER_SECOND / 4};
 
