@@ -45,7 +45,9 @@ for wm in openbox xfwm4; do
     measured+=("$wm $focus/$keyboard")
   done
   wait_focused "$TOY_WINDOW"
-  [ "$(grep -c 'took the focus' "$TOY_LOG")" = 1 ] ||
+  # One line names what took them: the new window when the focus went first,
+  # or another program when the window manager moved the keyboard first.
+  [ "$(grep -c -E 'took the (focus|keyboard)' "$TOY_LOG")" = 1 ] ||
     fail "$wm: not exactly one line on what took the focus: $(grep -v CRITICAL "$TOY_LOG")"
 
   started=$(now_ms)
