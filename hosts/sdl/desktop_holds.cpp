@@ -118,6 +118,7 @@ bool DesktopHolds::focused() const
 void DesktopHolds::hold_windows(const std::vector<SDL_Window*>& others)
 {
     std::vector<Uint32> ids;
+    ids.reserve(others.size());
     for (SDL_Window* window : others)
         ids.push_back(SDL_GetWindowID(window));
     // Windows gone (their surfaces with them) give their inhibitors back.

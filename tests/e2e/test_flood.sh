@@ -38,7 +38,9 @@ print(f"  a new picture in {new_pictures} of {count - 1} seconds, sound in {loud
 sys.exit(0 if new_pictures >= 0.7 * (count - 1) and loud_seconds >= 0.7 * count else 1)
 PY
 for pid in "${senders[@]}"; do wait_gone "$pid"; done
-sent=$(($(cat "$WORK/sent.1" 2>/dev/null || echo 0) + $(cat "$WORK/sent.2" 2>/dev/null || echo 0)))
+# A sender may be rewriting its count at this moment: an empty file counts 0.
+sent_by() { local n; n=$(cat "$WORK/sent.$1" 2>/dev/null); echo "${n:-0}"; }
+sent=$(($(sent_by 1) + $(sent_by 2)))
 echo "  sent about $sent keys in $FLOOD_SECONDS s ($((sent / FLOOD_SECONDS)) a second)"
 # A Shift-Tab that comes while a cycle of the flood's last keys waits on its
 # note is thrown away with the rest, as any key then is; a grown-up presses
