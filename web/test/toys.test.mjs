@@ -13,7 +13,7 @@ import { after, before, describe, test } from 'node:test';
 import { serve } from '../serve.mjs';
 import { fixedClockContext, launchChromium } from './browser.mjs';
 import {
-  canvasImage, firstNotePitch, headlessFrame, pixel, removeScratch, SITE, speakerPitch, startRecording, TOYRUN, TOYS, WAIT_MS,
+  canvasImage, differingPixels, firstNotePitch, headlessFrame, pixel, removeScratch, SITE, speakerPitch, startRecording, TOYRUN, TOYS, WAIT_MS,
   waitFor, waitForCanvas, waitForState,
 } from './pages.mjs';
 
