@@ -42,20 +42,28 @@ for pid in "${senders[@]}"; do wait_gone "$pid"; done
 sent_by() { local n; n=$(cat "$WORK/sent.$1" 2>/dev/null); echo "${n:-0}"; }
 sent=$(($(sent_by 1) + $(sent_by 2)))
 echo "  sent about $sent keys in $FLOOD_SECONDS s ($((sent / FLOOD_SECONDS)) a second)"
-# A Shift-Tab that comes while a cycle of the flood's last keys waits on its
-# note is thrown away with the rest, as any key then is; a grown-up presses
-# it again, so it is pressed every 0.1 s until the toy ends. That wait lasts
-# up to the tune's longest note (0.77 s): seen over 20 runs, the toy ended
-# 0.22 to 0.97 s after the flood; the bound leaves room for a loaded machine.
+# A Shift-Tab that comes while a cycle's note sounds is thrown away with the
+# rest, as any key then is; a grown-up presses it again, so it is pressed
+# every 0.1 s until the toy ends. When the flood ends, a cycle of up to the
+# tune's longest note and its gap (0.82 s) is under way, and the keys that
+# came during it are still waiting: the first of them begins one more cycle,
+# and only a Shift-Tab after that one ends the toy. So it ends within two
+# longest cycles (1.64 s), one spell between presses (a new xdotool each,
+# slow on a loaded machine, so measured) and 0.15 s for the toy to end
+# (1.44 to 1.85 s seen on a loaded machine when both notes were long).
 ended=$(now_ms)
-for _ in $(seq 20); do
+last=$ended spell=0
+while alive "$TOY_PID" && (($(now_ms) - ended < 4000)); do
   xdotool key --delay 0 shift+Tab
   sleep 0.1
-  alive "$TOY_PID" || break
+  now=$(now_ms)
+  ((now - last > spell)) && spell=$((now - last))
+  last=$now
 done
 took=$(($(now_ms) - ended))
-alive "$TOY_PID" && fail "Shift-Tab after the flood did not end the toy within 2 s"
-echo "  ended within $took ms of the flood's end"
-[ "$took" -le 1500 ] || fail "Shift-Tab took $took ms after the flood, not 1.5 s at most"
+alive "$TOY_PID" && fail "Shift-Tab after the flood did not end the toy within 4 s"
+bound=$((1640 + spell + 150))
+echo "  ended within $took ms of the flood's end (presses up to $spell ms apart: $bound ms at most)"
+[ "$took" -le "$bound" ] || fail "Shift-Tab took $took ms after the flood, not $bound ms at most"
 expect_exit 0
 pass
