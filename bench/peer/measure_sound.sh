@@ -6,7 +6,12 @@
 # against `toyrun --sound` for the same keys.
 #   bench/peer/measure_sound.sh [BUILD_DIR] [OUT_DIR] [GAPS...]
 #       (defaults: build, bench/peer/results, gaps 0.5 2.5)
-# SERVER=pipewire measures on pipewire-pulse instead (its own runtime folder too).
+# SERVER=pipewire measures on PipeWire with pipewire-pulse instead (its own
+# runtime folder too); the toy picks its sound driver as on a desktop unless
+# DRIVER names one (SDL_AUDIODRIVER). Before the toys, probe_sound.py times a
+# trivial client through the same server and recording: the floor every
+# key -> sound figure stands on. Last, each toy's idle processor over
+# IDLE seconds (default 20), after a key and its sound.
 # Needs: pulseaudio (or pipewire, pipewire-pulse, wireplumber), xvfb, bambam, python3.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -57,12 +62,14 @@ if [ "${SERVER:-pulseaudio}" = pipewire ]; then
   pactl set-default-sink toys
 fi
 
+export SDL_AUDIODRIVER=${DRIVER-}
 measure() {  # NAME GAP ARGS...
   local name=$1 gap=$2; shift 2
   python3 "$here/../../tests/e2e/senses.py" --monitor toys.monitor --keys "$keys" --gap "$gap" \
     --json "$out/sound-$name-$gap.json" --raw "$out/sound-$name-$gap.raw" "$@"
 }
 for gap in "${gaps[@]}"; do
+  python3 "$here/probe_sound.py" --monitor toys.monitor --frames 128 --gap "$gap" --json "$out/sound-probe-$gap.json"
   measure bambam "$gap" --settle 3 --first space --quit-type quit -- /usr/games/bambam
   measure popbeep "$gap" --first space --quit shift+Tab -- "$build/popbeep"
   # The same keys under toyrun: what each tone should last.
@@ -71,3 +78,21 @@ for gap in "${gaps[@]}"; do
   "$build/toyrun" popbeep --keys "$script wait:500 stop" --sound "$out/sound-popbeep-$gap.tsv" >/dev/null 2>&1 || true
 done
 python3 "$here/sound_ratios.py" "$out" "${gaps[@]}"
+
+# Processor seconds (user + system) a program spends in IDLE seconds of
+# quiet after the keys it is given, as a percentage of one core.
+idle_cpu() {  # NAME FIRST_KEYS -- COMMAND...
+  local name=$1 first=$2; shift 3
+  "$@" >/dev/null 2>&1 & local pid=$!
+  pids+=("$pid")
+  sleep 3
+  for k in $first; do xdotool key "$k"; sleep 1; done
+  local a b
+  a=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  sleep "${IDLE:-20}"
+  b=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  python3 -c "import os; print(f'$name idle processor: {100 * ($b - $a) / os.sysconf(\"SC_CLK_TCK\") / ${IDLE:-20}:.2f} % of a core')"
+}
+idle_cpu bambam "space a" -- /usr/games/bambam
+idle_cpu popbeep "space a" -- "$build/popbeep"

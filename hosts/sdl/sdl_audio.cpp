@@ -19,6 +19,8 @@ void SdlAudio::start(bool available, Ticks now)
     if (!available)
         return;
     m_wave = std::make_unique<SquareWave>(SAMPLE_RATE);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    m_life = audio_device_life(driver ? driver : "");
     m_output = Output::device;
     open_device();
 }
@@ -29,7 +31,7 @@ bool SdlAudio::open_device()
     wanted.freq = SAMPLE_RATE;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
-    wanted.samples = BUFFER_FRAMES;
+    wanted.samples = Uint16(m_life.buffer_frames);
     wanted.callback = &SdlAudio::callback;
     wanted.userdata = this;
     SDL_AudioSpec got{};
@@ -114,8 +116,15 @@ void SdlAudio::close_if_idle(Ticks now)
     }
     if (!m_idle_since)
         m_idle_since = now;
-    else if (now - *m_idle_since >= IDLE_BEFORE_CLOSING)
+    else if (now - *m_idle_since >= m_life.idle_before_closing)
         close_device(now);
+}
+
+std::optional<Ticks> SdlAudio::closing_time() const
+{
+    if (m_device == 0 || !m_idle_since)
+        return std::nullopt;
+    return *m_idle_since + m_life.idle_before_closing;
 }
 
 void SdlAudio::stop(Ticks now)

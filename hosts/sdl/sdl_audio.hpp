@@ -14,7 +14,7 @@
 // program queues before its first picture is up is not lost.
 //
 // A device whose player has been idle (nothing queued, nothing sounding) for
-// a while is closed, because SDL's audio thread would otherwise wake for
+// a while (audio_driver.hpp says how long on each driver) is closed, because SDL's audio thread would otherwise wake for
 // every buffer of silence; the clock steps the idle player meanwhile. The
 // next entry queued opens it again and begins right after the device's
 // short opening silence (a sound server does not play a new stream's first
@@ -33,6 +33,7 @@
 
 #include "common/player_clock.hpp"
 #include "common/square_wave.hpp"
+#include "sdl/audio_driver.hpp"
 #include "playkit/sound_queue.hpp"
 #include "playkit/time.hpp"
 
@@ -41,20 +42,10 @@ namespace playkit::sdl {
 class SdlAudio final {
 public:
     static constexpr int SAMPLE_RATE = 48000;
-    // 8 ms: a sound server holds about one buffer besides the one being
-    // filled, so an entry queued while the device plays is heard within
-    // about two. Measured on PulseAudio 16 on a busy machine: 512 frames
-    // heard a key in 15-16 ms, 384 in 4-6 ms; 256 and 128 were no quicker
-    // there, and the server ran dry inside one tone in six or more.
-    static constexpr int BUFFER_FRAMES = 384;
     // A sound server does not play the first samples of a new stream (on
     // PulseAudio 16 the first 30-60 went missing): the device begins with
     // this much silence, 2.7 ms, and the entry that opened it after that.
     static constexpr int OPENING_SILENCE_FRAMES = 128;
-    // How long the player stays idle before the device is closed. While it
-    // is open SDL's audio thread wakes for every buffer (125 times a
-    // second); opening it again costs less than keeping it open for long.
-    static constexpr Ticks IDLE_BEFORE_CLOSING{TICKS_PER_SECOND / 4};
 
     // Until start(), the player waits.
     SdlAudio() = default;
@@ -83,8 +74,11 @@ public:
     // counts, without the hold).
     bool busy() const { return m_player.busy(); }
 
-    // Closes the device once the player has been idle for IDLE_BEFORE_CLOSING.
+    // Closes the device once the player has been idle for the driver's spell.
     void close_if_idle(Ticks now);
+    // When close_if_idle will close the open device, if the player stays idle
+    // (nothing once it is closed, or before the idle spell has been seen).
+    std::optional<Ticks> closing_time() const;
 
     // Without a device: steps the player through every period that has begun
     // by `now`. With one: nothing (the callback steps it).
@@ -115,6 +109,8 @@ private:
     void fill(std::int16_t* out, int frames);
 
     Output m_output = Output::waiting;
+    // The buffer and the idle spell before closing, for the driver SDL runs.
+    AudioDeviceLife m_life{};
     SDL_AudioDeviceID m_device = 0;
     std::optional<Ticks> m_idle_since;  // program thread: since when the player is idle
     // Made in start(): its tables take milliseconds to build. Only a device

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "sdl/audio_driver.hpp"
 #include "sdl/sdl_keymap.hpp"
 #include "sdl/sdl_signals.hpp"
 #include "sdl/video_driver.hpp"
@@ -62,6 +63,16 @@ bool SdlSession::start_video(std::string_view program, std::string& error)
 
 bool SdlSession::start_audio()
 {
+    if (wants_preferred_audio_driver(std::getenv("SDL_AUDIODRIVER"))) {
+        // Over an empty SDL_AUDIODRIVER too, which SDL would read as the hint.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, PREFERRED_AUDIO_DRIVER, SDL_HINT_OVERRIDE);
+        const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (started && SDL_GetNumAudioDevices(0) > 0)
+            return true;
+        if (started)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
         return false;
@@ -315,6 +326,9 @@ void SdlHost::rest_until(const Screen& screen, Ticks until, RestEnd end)
             return;  // the pacer makes up for the part of a millisecond left
         if (show_pending(screen))  // rounded up, so that it never spins
             wait_ms = std::min(wait_ms, std::max(1, milliseconds_until(now, m_next_show + Ticks{TICKS_PER_SECOND / 1000})));
+        // A long rest (the toy waiting for a key) still closes an idle device on time.
+        if (const std::optional<Ticks> closing = m_audio->closing_time())
+            wait_ms = std::min(wait_ms, std::max(1, milliseconds_until(now, *closing + Ticks{TICKS_PER_SECOND / 1000})));
         // The wait pumps the display itself: what it queued is taken as is.
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, wait_ms))

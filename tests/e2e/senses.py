@@ -38,9 +38,14 @@ class Recorder:
     """parec on the monitor; every read is stamped with its arrival time."""
 
     def __init__(self, monitor):
-        self.proc = subprocess.Popen(
-            ["parec", "-d", monitor, "--raw", "--format=s16le", f"--rate={RATE}", "--channels=1",
-             "--latency-msec=2", "--process-time-msec=1"], stdout=subprocess.PIPE)
+        if os.environ.get("SENSES_RECORDER") == "pw-record":
+            # PipeWire's own client: a pulse client's recording is held to 256-frame fragments.
+            command = ["pw-record", "-P", "{ stream.capture.sink=true }", "--target", monitor.removesuffix(".monitor"),
+                       f"--rate={RATE}", "--channels=1", "--format=s16", "--latency=64", "-"]
+        else:
+            command = ["parec", "-d", monitor, "--raw", "--format=s16le", f"--rate={RATE}", "--channels=1",
+                       "--latency-msec=2", "--process-time-msec=1"]
+        self.proc = subprocess.Popen(command, stdout=subprocess.PIPE)
         self.chunks = []
         self.thread = threading.Thread(target=self._read, daemon=True)
         self.thread.start()
