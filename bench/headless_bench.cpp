@@ -6,8 +6,8 @@
 #include <string>
 
 #include "headless/headless_host.hpp"
-#include "soak_stream.hpp"
 #include "playkit/run_program.hpp"
+#include "soak_stream.hpp"
 #include "toy_list.hpp"
 
 using namespace playkit;

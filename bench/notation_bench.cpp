@@ -28,8 +28,8 @@ private:
 
 // Items as the key-press toy's tune table holds them, one played per call
 // through "X" and a token.
-const std::array<std::string, 12> TUNE_ITEMS = {"o3 L8 F#.", "A 16", "A.", "F# 16", "B 4", "ML A 4",
-                                               "MN P4",     "E.",   "L2 ML A", "< B.", "> D 16", "P8."};
+const std::array<std::string, 12> TUNE_ITEMS = {"o3 L8 F#.", "A 16", "A.",      "F# 16", "B 4",    "ML A 4",
+                                                "MN P4",     "E.",   "L2 ML A", "< B.",  "> D 16", "P8."};
 
 void BM_tune_item_by_reference(benchmark::State& state)
 {
@@ -55,8 +55,9 @@ void BM_tune_long_text(benchmark::State& state)
     VariableTable table;
     std::string text;
     for (int i = 0; i < 8; ++i)
-        text += "o3 L8 F#. A 16 A. F# 16 B 4 ML A 4 A 2 A 4 MN P4 E. A 16 A. A 16 L2 ML A A A 4 MN L8 P4 "
-                "< B. > D 16 D. D 16 N34;8 T160 ";
+        text +=
+            "o3 L8 F#. A 16 A. F# 16 B 4 ML A 4 A 2 A 4 MN P4 E. A 16 A. A 16 L2 ML A A A 4 MN L8 P4 "
+            "< B. > D 16 D. D 16 N34;8 T160 ";
     CountingSink sink;
     for (auto _ : state) {
         TuneSettings settings;
@@ -97,8 +98,8 @@ void BM_drawing_starburst(benchmark::State& state)
     DrawingProgram drawing;
     Program& program = drawing.program;
     float j = 0, angle = 0, px = 160, py = 100;
-    const std::string to_centre = "M=" + make_reference(program, px) + ",=" + make_reference(program, py) + "TA=" +
-                                  make_reference(program, angle);
+    const std::string to_centre = "M=" + make_reference(program, px) + ",=" + make_reference(program, py) +
+                                  "TA=" + make_reference(program, angle);
     const std::string ray = "NU=" + make_reference(program, j);
     for (auto _ : state) {
         for (int pass = 1; pass <= 20; ++pass) {

@@ -102,9 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzVariables variables;
     playkit::Program& program = fresh_program();
     const fuzz::FuzzTexts texts = fuzz::build_texts(data + 1, size - 1, program.variables, variables);
-    const double work = fuzz::expanded_cost(texts, variables, [](unsigned char c) {
-        return c == 'P' || c == 'p' ? FILL_WORK : CHARACTER_WORK;
-    });
+    const double work = fuzz::expanded_cost(
+        texts, variables, [](unsigned char c) { return c == 'P' || c == 'p' ? FILL_WORK : CHARACTER_WORK; });
     if (work * runs > MAX_WORK)
         return -1;  // too much work by design: keep it out of the corpus
 

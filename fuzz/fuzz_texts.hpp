@@ -62,8 +62,8 @@ inline std::vector<std::string> fixed_tokens(playkit::VariableTable& table, Fuzz
 
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (float value : {0.5f, 1.5f, 2.5f, -0.5f, 90.0f, 360.0f, 361.0f, -360.0f, 255.5f, 32767.5f, -32768.5f,
-                        65535.5f, 1e10f, -1e10f, -0.0f, nan, inf, -inf}) {
+    for (float value : {0.5f, 1.5f, 2.5f, -0.5f, 90.0f, 360.0f, 361.0f, -360.0f, 255.5f, 32767.5f, -32768.5f, 65535.5f,
+                        1e10f, -1e10f, -0.0f, nan, inf, -inf}) {
         variables.singles.push_back(value);
         tokens.push_back(table.make_reference(variables.singles.back()));
     }
@@ -91,8 +91,8 @@ inline std::vector<std::string> fixed_tokens(playkit::VariableTable& table, Fuzz
     return tokens;
 }
 
-inline std::string expand(std::string_view raw, const std::vector<std::string>& tokens,
-                          playkit::VariableTable& table, FuzzVariables& variables)
+inline std::string expand(std::string_view raw, const std::vector<std::string>& tokens, playkit::VariableTable& table,
+                          FuzzVariables& variables)
 {
     std::string out;
     for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -141,8 +141,8 @@ inline FuzzTexts build_texts(const std::uint8_t* data, std::size_t size, playkit
     for (int i = 0; i < 1 + STRING_VARIABLES; ++i) {
         const std::size_t newline = i == STRING_VARIABLES ? std::string_view::npos : input.find('\n', start);
         if (start <= input.size())
-            parts[i] = input.substr(start, newline == std::string_view::npos ? std::string_view::npos
-                                                                             : newline - start);
+            parts[i] =
+                input.substr(start, newline == std::string_view::npos ? std::string_view::npos : newline - start);
         start = newline == std::string_view::npos ? input.size() + 1 : newline + 1;
     }
 
@@ -175,8 +175,7 @@ double expanded_cost(const FuzzTexts& texts, const FuzzVariables& variables, Wei
             double c = own_cost(variables.strings[j]);
             if (level < NESTING_LEVELS)
                 for (int k = 0; k < STRING_VARIABLES; ++k)
-                    c += double(detail::occurrences(variables.strings[j], texts.string_tokens[k])) *
-                         cost[level + 1][k];
+                    c += double(detail::occurrences(variables.strings[j], texts.string_tokens[k])) * cost[level + 1][k];
             cost[level][j] = std::min(c, 1e18);
         }
     }

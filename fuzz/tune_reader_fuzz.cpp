@@ -11,8 +11,8 @@
 
 #include "fuzz_checks.hpp"
 #include "fuzz_texts.hpp"
-#include "tune_checks.hpp"
 #include "playkit/tune_reader.hpp"
+#include "tune_checks.hpp"
 
 namespace {
 

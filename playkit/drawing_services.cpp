@@ -43,8 +43,8 @@ void draw_line(Program& program, std::optional<Point> from, Point to, std::optio
     program.screen.changed();
 }
 
-void draw_circle(Program& program, Point centre, float radius, std::optional<int> colour,
-                 std::optional<float> start, std::optional<float> end, std::optional<float> aspect)
+void draw_circle(Program& program, Point centre, float radius, std::optional<int> colour, std::optional<float> start,
+                 std::optional<float> end, std::optional<float> aspect)
 {
     constexpr const char* location = "draw_circle";
     require_graphics(program, location);

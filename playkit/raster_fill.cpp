@@ -44,7 +44,9 @@ std::size_t stack_capacity(int width, int height)
 // The picture itself, when filled pixels take the border colour.
 class PictureSurface {
 public:
-    PictureSurface(Framebuffer& fb, std::uint8_t fill) : m_pixels(fb.pixels().data()), m_width(fb.width()), m_fill(fill) {}
+    PictureSurface(Framebuffer& fb, std::uint8_t fill) : m_pixels(fb.pixels().data()), m_width(fb.width()), m_fill(fill)
+    {
+    }
     bool fillable(int x, int y) const { return row_of(y)[x] != m_fill; }
     int run_end(int x, int y) const
     {
@@ -106,7 +108,10 @@ template <typename Surface>
 class Filler {
 public:
     Filler(Surface& surface, int width, int height, FillScratch& scratch)
-        : m_surface(surface), m_width(width), m_height(height), m_scratch(scratch),
+        : m_surface(surface),
+          m_width(width),
+          m_height(height),
+          m_scratch(scratch),
           m_capacity(stack_capacity(scratch.max_width, scratch.max_height))
     {
         PLAYKIT_ASSERT(scratch.stack.size() == m_capacity);
@@ -177,7 +182,9 @@ void fill_from(Surface& surface, const Framebuffer& fb, Pixel seed, FillScratch&
 }  // namespace
 
 FillScratch::FillScratch(int max_width, int max_height)
-    : max_width(max_width), max_height(max_height), stack(stack_capacity(max_width, max_height)),
+    : max_width(max_width),
+      max_height(max_height),
+      stack(stack_capacity(max_width, max_height)),
       plane(std::size_t(max_width) * max_height, STOPPED)
 {
     // Segment coordinates are 16-bit.

@@ -47,7 +47,7 @@ void raster_line(Framebuffer& fb, Pixel from, Pixel to, std::uint8_t colour, std
 
     // The major axis advances every step, the minor one when the error says.
     const bool x_major = dx >= abs_dy;
-    const std::int64_t n = x_major ? dx : abs_dy;        // steps; n + 1 pixels
+    const std::int64_t n = x_major ? dx : abs_dy;  // steps; n + 1 pixels
     const std::int64_t minor_delta = x_major ? abs_dy : dx;
     const std::int64_t major_start = x_major ? from.x : from.y;
     const std::int64_t minor_start = x_major ? from.y : from.x;

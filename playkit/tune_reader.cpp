@@ -22,8 +22,7 @@ constexpr const char* LOCATION = "play_tune";
 
 // Frequencies in hertz of the semitones C to B of octave 6; lower octaves
 // halve them.
-constexpr std::array<int, 12> OCTAVE_6_HZ = {4186, 4435, 4699, 4978, 5274, 5588,
-                                             5920, 6272, 6645, 7040, 7459, 7902};
+constexpr std::array<int, 12> OCTAVE_6_HZ = {4186, 4435, 4699, 4978, 5274, 5588, 5920, 6272, 6645, 7040, 7459, 7902};
 
 // Semitone of the letters A to G within their octave.
 constexpr std::array<int, 7> SEMITONE_OF_LETTER = {9, 11, 0, 2, 4, 5, 7};

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "card/card.hpp"
+#include "card/tune_table.hpp"
 #include "headless/headless_host.hpp"
-#include "test_support.hpp"
 #include "playkit/font.hpp"
 #include "playkit/playkit.hpp"
 #include "playkit/program.hpp"
 #include "playkit/run_program.hpp"
 #include "playkit/tune_reader.hpp"
-#include "card/card.hpp"
-#include "card/tune_table.hpp"
+#include "test_support.hpp"
 
 namespace card::testing {
 namespace {
@@ -224,10 +224,9 @@ TEST(CardTuneTable, ReadingPlanFillsThePositions)
         const char* item;
     };
     const Case cases[] = {
-        {1, "o3b"},    {2, ">c"},       {3, "c+"},     {18, "a2"},    {20, "o3b"},   {21, "o4c"},
-        {80, "b"},     {81, "a2"},      {172, "ml>c+"}, {173, "mn<b4."}, {174, "a2"}, {177, ">c"},
-        {178, "c+"},   {255, "b"},      {256, "a2."},  {257, "p16"},  {260, "p16"},  {261, "p8"},
-        {262, "p8"},   {263, "p4"},     {264, "p4"},
+        {1, "o3b"},   {2, ">c"},      {3, "c+"},       {18, "a2"},  {20, "o3b"}, {21, "o4c"}, {80, "b"},
+        {81, "a2"},   {172, "ml>c+"}, {173, "mn<b4."}, {174, "a2"}, {177, ">c"}, {178, "c+"}, {255, "b"},
+        {256, "a2."}, {257, "p16"},   {260, "p16"},    {261, "p8"}, {262, "p8"}, {263, "p4"}, {264, "p4"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(items[std::size_t(c.position)], c.item) << "position " << c.position;
@@ -406,13 +405,12 @@ TEST(CardCycle, RestartShowsBannerOnTheLastPicturesColours)
         int palette;
     };
     const Case cases[] = {
-        {0, "a", 0, 0}, {3, "up", 3, 1}, {10, "space", 10, 0}, {15, "f1", 15, 1}, {16, "enter", 0, 0},
-        {-1, "b", 1, 1},
+        {0, "a", 0, 0}, {3, "up", 3, 1}, {10, "space", 10, 0}, {15, "f1", 15, 1}, {16, "enter", 0, 0}, {-1, "b", 1, 1},
     };
     for (const Case& c : cases) {
-        const std::string context =
-            (c.escape_picture < 0 ? std::string("tune's end") : "escape in picture " + std::to_string(c.escape_picture)) +
-            ", then " + c.restart_key;
+        const std::string context = (c.escape_picture < 0 ? std::string("tune's end")
+                                                          : "escape in picture " + std::to_string(c.escape_picture)) +
+                                    ", then " + c.restart_key;
         int restart_poll = 0;
         std::string keys;
         if (c.escape_picture >= 0) {

@@ -14,7 +14,8 @@ namespace playkit {
 // How a failing case shows its key.
 void PrintTo(const Key& key, std::ostream* out)
 {
-    *out << (key.character != 0 ? "character " + std::to_string(key.character) : "scan " + std::to_string(key.scan_code));
+    *out << (key.character != 0 ? "character " + std::to_string(key.character)
+                                : "scan " + std::to_string(key.scan_code));
 }
 
 namespace web {
@@ -22,8 +23,14 @@ namespace {
 
 using namespace dom_modifier;
 
-constexpr Key chr(std::uint8_t c) { return Key::ordinary(c); }
-constexpr Key ext(std::uint8_t s) { return Key::extended(s); }
+constexpr Key chr(std::uint8_t c)
+{
+    return Key::ordinary(c);
+}
+constexpr Key ext(std::uint8_t s)
+{
+    return Key::extended(s);
+}
 
 TEST(DomKeys, BrowserKeyEventsMapToThePcKeySet)
 {
@@ -127,8 +134,8 @@ TEST(DomKeys, BrowserKeyEventsMapToThePcKeySet)
 TEST(DomKeys, ThePcCharacterSetHasPrintableAsciiAsItselfAndTheUpperHalfByTable)
 {
     const std::pair<char32_t, std::optional<std::uint8_t>> cases[] = {
-        {0x20, 0x20}, {0x7E, 0x7E}, {0x7F, std::nullopt}, {0x1F, std::nullopt}, {0xC7, 0x80},
-        {0xA0, 0xFF}, {0x2591, 0xB0}, {0x03B1, 0xE0}, {0x20AC, std::nullopt},
+        {0x20, 0x20}, {0x7E, 0x7E},   {0x7F, std::nullopt}, {0x1F, std::nullopt},   {0xC7, 0x80},
+        {0xA0, 0xFF}, {0x2591, 0xB0}, {0x03B1, 0xE0},       {0x20AC, std::nullopt},
     };
     for (const auto& [code_point, expected] : cases)
         EXPECT_EQ(pc_character(code_point), expected) << std::hex << std::uint32_t(code_point);

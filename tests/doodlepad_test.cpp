@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.hpp"
 #include "doodlepad/doodlepad.hpp"
+#include "test_support.hpp"
 
 namespace playkit::testing {
 namespace {
@@ -103,6 +103,7 @@ void expect_scenarios(const Pad& pad, const std::vector<Scenario>& scenarios)
 
 TEST(DoodlePad, PenDownMovesDrawTheirLinesBehindTheMarker)
 {
+    // clang-format off
     expect_scenarios(DRAW, {
         {"stop", {}, {320, 200}},
         // 8 pixels including both ends; the marker covers the last two.
@@ -115,6 +116,7 @@ TEST(DoodlePad, PenDownMovesDrawTheirLinesBehindTheMarker)
         {"pgdn stop", {{{320, 200}, {327, 207}}}, {327, 207}},
         {"home end stop", {{{320, 200}, {313, 193}}, {{313, 193}, {306, 200}}}, {306, 200}},
     });
+    // clang-format on
 }
 
 TEST(DoodlePad, DigitsSetTheStep)
@@ -124,17 +126,20 @@ TEST(DoodlePad, DigitsSetTheStep)
         int step;
     };
     const Case cases[] = {
+        // clang-format off
         {"1", 1}, {"2", 3}, {"3", 5}, {"4", 7}, {"5", 9}, {"6", 11}, {"7", 13}, {"8", 15}, {"9", 17}, {"0", 19},
         {"9 2", 3},  // the last digit counts
     };
     for (const Case& c : cases)
         expect_scenarios(DRAW, {{std::string(c.keys) + " right stop", {{{320, 200}, {320 + c.step, 200}}},
                                  {320 + c.step, 200}}});
+    // clang-format on
 }
 
 TEST(DoodlePad, SpaceLiftsAndLowersThePen)
 {
     expect_scenarios(DRAW, {
+                               // clang-format off
         {"space stop", {}, {320, 200}},
         {"space right right space right stop", {{{334, 200}, {341, 200}}}, {341, 200}},
         // Across an existing line with the pen up, and then along it a pixel
@@ -142,23 +147,28 @@ TEST(DoodlePad, SpaceLiftsAndLowersThePen)
         {"right right space left down down stop", {{{320, 200}, {334, 200}}}, {327, 214}},
         {"right right space 1 left left left left stop", {{{320, 200}, {334, 200}}}, {330, 200}},
     });
+    // clang-format on
 }
 
 TEST(DoodlePad, EscapeClearsThePageAndKeepsThePen)
 {
     expect_scenarios(DRAW, {
+                               // clang-format off
         {"right esc stop", {}, {327, 200}},
         {"right esc down stop", {{{327, 200}, {327, 207}}}, {327, 207}},
         // Step 5 and the lifted pen survive the clearing.
         {"3 space esc right space right stop", {{{325, 200}, {330, 200}}}, {330, 200}},
     });
+    // clang-format on
 }
 
 TEST(DoodlePad, OtherKeysChangeNothing)
 {
     expect_scenarios(DRAW, {
+                               // clang-format off
         {"a Z enter tab , backspace code:1 right stop", {{{320, 200}, {327, 200}}}, {327, 200}},
     });
+    // clang-format on
 }
 
 // An extended key that moves nothing still runs the movement steps: with the
@@ -172,6 +182,7 @@ TEST(DoodlePad, ExtendedKeysWithoutADirectionDrawThePointUnderThePen)
 TEST(DoodlePad, ThePenStopsAtTheEdgesAndSlidesAlongThem)
 {
     const std::string to_right_edge = "0 space " + repeat("right", 17);  // pen up at (638, 200)
+    // clang-format off
     expect_scenarios(DRAW, {
         {to_right_edge + "space 4 pgup pgup stop", {{{638, 186}, {638, 200}}}, {638, 186}},
         // Right at the bound draws the point under the pen.
@@ -184,6 +195,7 @@ TEST(DoodlePad, ThePenStopsAtTheEdgesAndSlidesAlongThem)
         {repeat("down", 16) + "stop", {{{320, 100}, {320, 198}}}, {320, 198}},
         {"0 space " + repeat("pgdn", 20) + "stop", {}, {638, 198}},
     });
+    // clang-format on
 }
 
 // Taps are aimed from the pen wherever it has gone, Escape and the edges included.

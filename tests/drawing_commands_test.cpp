@@ -373,9 +373,11 @@ TEST_F(DrawingCommands, AnyBytesEndNormallyOrRaise)
     std::int16_t integer = 7;
     strings[0] = "U2";
     const std::vector<std::string> pieces = {
+        // clang-format off
         "U", "d", "L", "R", "E", "F", "G", "H", "M", "m", "B", "N", "T", "A", "S", "C", "X", "P", "+", "-",
         ",", "=", ";", " ", "0", "1", "3", "9", std::string(1, '\0'), "\x03", "\x04", "\xFF", "\x80",
         string_token(0), string_token(1), make_reference(program, integer), single(2.5f), "X" + string_token(1),
+        // clang-format on
     };
     std::mt19937 random(2024);
     for (int run = 0; run < 20000; ++run) {

@@ -84,9 +84,10 @@ TEST(HeadlessHost, BadScriptTokensAreNamed)
         EXPECT_NE(error.find("key script"), std::string::npos) << bad;
     }
     std::string error;
-    auto parsed = parse_key_script("a , 5 space esc enter tab backspace shift-tab home up pgup left right end down "
-                                   "pgdn ins del f1 f10 f11 f12 plus + code:200 ext:59",
-                                   error);
+    auto parsed = parse_key_script(
+        "a , 5 space esc enter tab backspace shift-tab home up pgup left right end down "
+        "pgdn ins del f1 f10 f11 f12 plus + code:200 ext:59",
+        error);
     ASSERT_TRUE(parsed) << error;
     EXPECT_EQ(parsed->size(), 27u);
 }

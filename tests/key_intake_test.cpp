@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "test_support.hpp"
 #include "keypress/keypress_toy.hpp"
+#include "test_support.hpp"
 
 namespace playkit {
 namespace {
@@ -81,7 +81,9 @@ TEST(KeyIntake, WaitsTakeKeysInAtOnceAndTheDrainThrowsThemAway)
 // (until `flood_end`) comes one Shift-Tab.
 class FloodHost final : public Host {
 public:
-    FloodHost(Ticks flood_end, int per_poll) : m_headless({}, long_run()), m_flood_end(flood_end), m_per_poll(per_poll) {}
+    FloodHost(Ticks flood_end, int per_poll) : m_headless({}, long_run()), m_flood_end(flood_end), m_per_poll(per_poll)
+    {
+    }
 
     static HeadlessOptions long_run()
     {

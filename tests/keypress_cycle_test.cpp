@@ -1,5 +1,5 @@
-#include "test_support.hpp"
 #include "keypress/keypress_toy.hpp"
+#include "test_support.hpp"
 
 namespace playkit::testing {
 namespace {
@@ -66,9 +66,9 @@ TEST(KeypressCycle, ShiftTabTakenByACycleEndsTheToyButADrainedOneDoesNot)
         bool ends;
     };
     const Case cases[] = {
-        {"a x shift-tab", true},       // taken by the second cycle's wait
-        {"a x+shift-tab", false},      // waiting behind x: thrown away by the drain
-        {"a tab x", false},            // Tab without Shift is an ordinary key
+        {"a x shift-tab", true},          // taken by the second cycle's wait
+        {"a x+shift-tab", false},         // waiting behind x: thrown away by the drain
+        {"a tab x", false},               // Tab without Shift is an ordinary key
         {"a wait:4000 shift-tab", true},  // after an idle cycle
     };
     for (const ToyCase& toy : KEYPRESS_TOYS)

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "playkit/screen.hpp"
-#include "test_support.hpp"
 #include "keypress/keypress_toy.hpp"
 #include "keypress/shapes.hpp"
+#include "playkit/screen.hpp"
+#include "test_support.hpp"
 
 namespace playkit::testing {
 namespace {
@@ -212,8 +212,8 @@ TEST_F(KeypressShapes, BackdropsLeaveTheWholeScreenInTheirBackground)
         const RgbImage image = render_rgb(program.screen);
         const std::uint32_t wanted = STANDARD_COLOURS[c.background];
         for (std::size_t i = 0; i < image.rgb.size(); i += 3) {
-            const std::uint32_t rgb = std::uint32_t(image.rgb[i]) << 16 | std::uint32_t(image.rgb[i + 1]) << 8 |
-                                      image.rgb[i + 2];
+            const std::uint32_t rgb =
+                std::uint32_t(image.rgb[i]) << 16 | std::uint32_t(image.rgb[i + 1]) << 8 | image.rgb[i + 2];
             ASSERT_EQ(rgb, wanted) << "shape " << c.shape << ", pixel " << i / 3;
         }
         EXPECT_EQ(last_point(program), (Pixel{160, 100}));

@@ -73,7 +73,10 @@ TEST_F(PlayerClockTest, OnTheClockAPeriodBeginsEvery2048TicksFromTheAnchor)
         Ticks now;
         std::int64_t period;
     } cases[] = {
-        {anchor - Ticks{1}, 0}, {anchor, 1}, {anchor + PERIOD - Ticks{1}, 1}, {anchor + PERIOD, 2},
+        {anchor - Ticks{1}, 0},
+        {anchor, 1},
+        {anchor + PERIOD - Ticks{1}, 1},
+        {anchor + PERIOD, 2},
         {anchor + Ticks{10 * TICKS_PER_PERIOD}, 11},
     };
     for (const auto& c : cases) {

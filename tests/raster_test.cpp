@@ -70,7 +70,9 @@ TEST(RasterLine, MaskCountsFromTheEndWithSmallerX)
         {{15, 0}, {0, 0}, 0x2222, "..1...1...1...1."},  // reversed: still counted from x = 0
         {{0, 0}, {15, 0}, 0x4444, ".1...1...1...1.."},
         {{3, 0}, {12, 0}, 0x8000, "...1............"},
+        // clang-format off
         {{12, 0}, {3, 0}, 0x0001, "................"},  // k runs 0..9 from x = 3: bit 0 never reached
+        // clang-format on
         {{-1, 0}, {15, 0}, 0xAAAA, ".1.1.1.1.1.1.1.1"},  // the off-picture pixel is k = 0
     };
     for (const Case& c : cases) {
@@ -165,8 +167,10 @@ TEST(RasterLine, ClippingKeepsTheUnclippedPixels)
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x)
                 ASSERT_EQ(clipped.at(x, y), whole.at(x + offset_x, y + offset_y))
+                    // clang-format off
                     << "(" << c.from.x << "," << c.from.y << ")-(" << c.to.x << "," << c.to.y << ") at " << x
                     << "," << y;
+        // clang-format on
     }
 }
 
@@ -255,8 +259,10 @@ bool is_eight_connected(const std::set<std::pair<int, int>>& pixels)
 
 TEST(RasterEllipse, SymmetricClosedAndOnTheCurve)
 {
+    // clang-format off
     const std::pair<int, int> radii[] = {{1, 1}, {2, 2}, {5, 5}, {12, 7}, {7, 12}, {15, 1}, {1, 15}, {2, 9},
                                          {20, 13}, {3, 4}, {17, 16}, {9, 2}};
+    // clang-format on
     for (const auto& [rx, ry] : radii) {
         Framebuffer fb(45, 35);
         const Pixel centre{22, 17};
@@ -268,7 +274,9 @@ TEST(RasterEllipse, SymmetricClosedAndOnTheCurve)
             // Within a pixel of the ideal curve in both directions.
             const double inner = std::pow(std::max(std::abs(x) - 1, 0) / double(rx), 2) +
                                  std::pow(std::max(std::abs(y) - 1, 0) / double(ry), 2);
+            // clang-format off
             const double outer = std::pow((std::abs(x) + 1) / double(rx), 2) + std::pow((std::abs(y) + 1) / double(ry), 2);
+            // clang-format on
             EXPECT_TRUE(inner < 1 && outer > 1) << x << "," << y;
         }
         for (const auto& end : {std::pair{rx, 0}, std::pair{-rx, 0}, std::pair{0, ry}, std::pair{0, -ry}})
@@ -316,10 +324,12 @@ TEST(RasterArc, RangesRunCounterclockwiseAndWrap)
         std::array<bool, 4> quarters;
     };
     const Case cases[] = {
+        // clang-format off
         {0, PI / 2, {true, false, false, false}},
         {PI / 2, PI, {false, true, false, false}},
         {PI, 3 * PI / 2, {false, false, true, false}},
         {3 * PI / 2, 2 * PI, {false, false, false, true}},
+        // clang-format on
         {3 * PI / 2, PI / 2, {true, false, false, true}},  // wraps through 0
         {PI / 2, 3 * PI / 2, {false, true, true, false}},
     };
@@ -552,6 +562,7 @@ TEST(RasterBlock, WordsNeeded)
         std::size_t words;
     };
     const Case cases[] = {
+        // clang-format off
         {3, 3, 1, 4},       // 3 bytes
         {3, 3, 2, 4},       // 6 bits a row: still 1 byte
         {5, 3, 2, 5},       // 10 bits a row: 2 bytes
@@ -559,6 +570,7 @@ TEST(RasterBlock, WordsNeeded)
         {9, 2, 1, 4},       // 2 bytes a row
         {640, 400, 1, 16002},
         {320, 200, 2, 8002},
+        // clang-format on
     };
     for (const Case& c : cases)
         EXPECT_EQ(block_words_needed(c.width, c.height, c.bits), c.words) << c.width << "x" << c.height;
@@ -635,10 +647,12 @@ TEST(RasterBlock, RefusesOffPictureShortAndMalformed)
         std::size_t length;
     };
     const Header malformed[] = {
+        // clang-format off
         {0, 3, 16}, {3, 0, 16}, {-8, 3, 16}, {3, -1, 16},
         {8, 28, 16},        // needs 2 + 14 = 16 words: fits; 29 rows would not
         {16, 8, 9},         // needs 10 words
         {32767, 32767, 16}, // a header promising far more than the span holds
+        // clang-format on
     };
     for (const Header& h : malformed) {
         std::vector<std::int16_t> words(h.length, 0);

@@ -47,7 +47,7 @@ TEST_F(FourColourTest, ColoursShowPaletteAndBackground)
         int background, palette, colour, shown;
     };
     const Case cases[] = {
-        {0, 1, 0, 0}, {0, 1, 1, 3}, {0, 1, 2, 5}, {0, 1, 3, 7},  {0, 0, 1, 2},  {0, 0, 2, 4},
+        {0, 1, 0, 0}, {0, 1, 1, 3}, {0, 1, 2, 5},  {0, 1, 3, 7},  {0, 0, 1, 2},   {0, 0, 2, 4},
         {0, 0, 3, 6}, {9, 0, 0, 9}, {9, 0, 1, 10}, {9, 1, 3, 15}, {14, 1, 2, 13}, {12, 2, 1, 10},
     };
     for (const Case& c : cases) {

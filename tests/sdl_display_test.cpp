@@ -16,12 +16,10 @@ TEST(SdlDisplayLayout, LargestCentredFourByThreeArea)
         Area expected;
     };
     const Case cases[] = {
-        {1280, 1024, {0, 32, 1280, 960}},   // taller than 4:3: bars above and below
-        {1920, 1080, {240, 0, 1440, 1080}}, // wider: bars left and right
-        {1600, 900, {200, 0, 1200, 900}},
-        {1024, 768, {0, 0, 1024, 768}},     // exactly 4:3
-        {1366, 768, {171, 0, 1024, 768}},
-        {1000, 1000, {0, 125, 1000, 750}},
+        {1280, 1024, {0, 32, 1280, 960}},                                    // taller than 4:3: bars above and below
+        {1920, 1080, {240, 0, 1440, 1080}},                                  // wider: bars left and right
+        {1600, 900, {200, 0, 1200, 900}},   {1024, 768, {0, 0, 1024, 768}},  // exactly 4:3
+        {1366, 768, {171, 0, 1024, 768}},   {1000, 1000, {0, 125, 1000, 750}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(picture_area(c.width, c.height), c.expected) << c.width << "x" << c.height;
@@ -70,8 +68,8 @@ TEST(SdlDisplayLayout, OtherScalesBlendOnlyAtSeamsAndKeepEvenWidths)
         const Coverage c = coverage(samples);
         EXPECT_TRUE(c.in_order) << source << " to " << target;
         ASSERT_EQ(int(c.pure.size()), source) << source << " to " << target;
-        const auto [low, high] = std::minmax_element(c.pure.begin(), c.pure.end(),
-                                                     [](auto a, auto b) { return a.second < b.second; });
+        const auto [low, high] =
+            std::minmax_element(c.pure.begin(), c.pure.end(), [](auto a, auto b) { return a.second < b.second; });
         EXPECT_LE(high->second - low->second, 1) << source << " to " << target;
         // At most one blended pixel at each seam.
         EXPECT_LE(c.blended, source - 1) << source << " to " << target;

@@ -31,8 +31,8 @@ void expect_cases(const std::vector<KeyDownCase>& cases)
         const std::optional<Key> got = key_for_key_down(c.scancode, c.symbol, c.modifiers);
         EXPECT_EQ(got.has_value(), c.expected.has_value()) << c.what;
         if (got && c.expected) {
-            EXPECT_TRUE(*got == *c.expected) << c.what << ": got character " << int(got->character) << " scan "
-                                             << int(got->scan_code);
+            EXPECT_TRUE(*got == *c.expected)
+                << c.what << ": got character " << int(got->character) << " scan " << int(got->scan_code);
         }
     }
 }
@@ -164,9 +164,19 @@ TEST(SdlKeymap, TextToThePcCharacterSet)
         {"accented letters of the upper half", "\xC3\xA9\xC3\xBC\xC3\x87", {130, 129, 128}},
         {"pound and the German sharp s", "\xC2\xA3\xC3\x9F", {156, 225}},
         {"the last code, no-break space", "\xC2\xA0", {255}},
-        {"a character the set lacks is left out", "a\xE2\x82\xAC" "b", {97, 98}},
-        {"a four-byte character is left out", "\xF0\x9F\x98\x80" "c", {99}},
-        {"malformed UTF-8 is skipped", "\xC3" "d\x80" "e", {100, 101}},
+        {"a character the set lacks is left out",
+         "a\xE2\x82\xAC"
+         "b",
+         {97, 98}},
+        {"a four-byte character is left out",
+         "\xF0\x9F\x98\x80"
+         "c",
+         {99}},
+        {"malformed UTF-8 is skipped",
+         "\xC3"
+         "d\x80"
+         "e",
+         {100, 101}},
         {"control characters are not typed", "\t\r", {}},
     };
     for (const Case& c : cases)

@@ -55,11 +55,10 @@ TEST(SdlX11HoldReport, OneLineWhereAHoldIsMissingOrTakenAndNoneWhereAllIsHeld)
         {{ms(0), not_shown, ""}, {ms(500), not_shown, ""}, {NOT_SHOWN_GRACE + ms(400), held, ""}});
     run("a window still not shown after that moment",
         {{ms(0), not_shown, ""}, {NOT_SHOWN_GRACE, not_shown, "the window manager has not shown"}});
-    run("a window that pops up is named once",
-        {{ms(0), held, ""},
-         {ms(900), popped_up, "the window \"Updates\" took the focus"},
-         {ms(1900), popped_up, ""},
-         {ms(2900), held, ""}});
+    run("a window that pops up is named once", {{ms(0), held, ""},
+                                                {ms(900), popped_up, "the window \"Updates\" took the focus"},
+                                                {ms(1900), popped_up, ""},
+                                                {ms(2900), held, ""}});
     run("what takes the holds before they were ever held is not a taking",
         {{ms(0), {GrabAnswer::not_viewable, GrabAnswer::granted, window_took("x")}, ""}, {ms(50), held, ""}});
 }
@@ -83,9 +82,15 @@ TEST(SdlMonitors, TheToyGoesOnThePointersMonitorElseThePrimary)
         int x, y;
         std::size_t monitor;
     };
-    const Case cases[] = {{10, 10, 0},        {1919, 1079, 0}, {1920, 0, 1}, {3839, 500, 1},
-                          {100, 1080, 2},     {1279, 2103, 2}, {1280, 1500, 1} /* in no monitor: the primary */,
-                          {-5, -5, 1},        {3840, 0, 1}};
+    const Case cases[] = {{10, 10, 0},
+                          {1919, 1079, 0},
+                          {1920, 0, 1},
+                          {3839, 500, 1},
+                          {100, 1080, 2},
+                          {1279, 2103, 2},
+                          {1280, 1500, 1} /* in no monitor: the primary */,
+                          {-5, -5, 1},
+                          {3840, 0, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(monitor_at(monitors, c.x, c.y), c.monitor) << c.x << "," << c.y;
     const std::vector<Monitor> no_primary = {{Area{0, 0, 800, 600}, false, false, 0},

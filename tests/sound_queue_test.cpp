@@ -34,8 +34,8 @@ public:
     std::vector<Event> events;
 };
 
-using testing::note;
 using testing::gap;
+using testing::note;
 using testing::rest;
 
 // A queue driven by a clock of its own, with the speaker's record.

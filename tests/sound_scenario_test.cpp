@@ -10,16 +10,15 @@
 #include <vector>
 
 #include "headless/run_outputs.hpp"
-#include "playkit/tune_reader.hpp"
-#include "sound_entries.hpp"
-#include "test_support.hpp"
 #include "keypress/keypress_toy.hpp"
 #include "keypress/popbeep.hpp"
 #include "keypress/popnote_tune.hpp"
+#include "playkit/tune_reader.hpp"
+#include "sound_entries.hpp"
+#include "test_support.hpp"
 
 namespace playkit::testing {
 namespace {
-
 
 std::vector<SoundEntry> entries_of(const HeadlessHost& host)
 {
@@ -60,24 +59,24 @@ TEST(SoundScenario, PopnoteFirstItemsSoundAsWorkedOutByHand)
     run_toy(host, keypress::popnote_main);
     const std::vector<SoundEntry> expected = {
         note(740, 147), gap(21),  // 0 "o3 L8 F#.": octave 3, eighths, dotted
-        note(880, 48), gap(6),    // 1 "A 16"
+        note(880, 48),  gap(6),   // 1 "A 16"
         note(880, 147), gap(21),  // 2 "A."
-        note(740, 48), gap(6),    // 3 "F# 16"
+        note(740, 48),  gap(6),   // 3 "F# 16"
         note(988, 196), gap(27),  // 4 "B 4"
         note(880, 225),           // 5 "ML A 4": legato, no gap
         note(880, 450),           // 6 "A 2"
         note(880, 225),           // 7 "A 4"
         rest(225),                // 8 "MN P4"
         note(659, 147), gap(21),  // 9 "E.": normal again, eighths still
-        note(880, 48), gap(6),    // 10 "A 16"
+        note(880, 48),  gap(6),   // 10 "A 16"
         note(880, 147), gap(21),  // 11 "A."
-        note(880, 48), gap(6),    // 12 "A 16"
+        note(880, 48),  gap(6),   // 12 "A 16"
         note(880, 450),           // 13 "L2 ML A": a legato half
         note(880, 450),           // 14 "A"
         note(880, 225),           // 15 "A 4"
         rest(225),                // 16 "MN L8 P4"
         note(494, 147), gap(21),  // 17 "< B.": octave 2
-        note(587, 48), gap(6),    // 18 "> D 16": octave 3 again
+        note(587, 48),  gap(6),   // 18 "> D 16": octave 3 again
     };
     EXPECT_EQ(entries_of(host), expected);
     // Keys come faster than the notes, so each item follows the last without
@@ -153,8 +152,7 @@ TEST(SoundScenario, IdleCyclesSoundLikeKeyedOnes)
         run_toy(host, c.main);
         const std::vector<SoundEntry> entries = entries_of(host);
         ASSERT_EQ(entries.size(), c.count) << c.name;
-        EXPECT_EQ(std::vector<SoundEntry>(entries.begin(), entries.begin() + c.first_entries.size()),
-                  c.first_entries)
+        EXPECT_EQ(std::vector<SoundEntry>(entries.begin(), entries.begin() + c.first_entries.size()), c.first_entries)
             << c.name;
         EXPECT_EQ(entries.back().kind, c.first_entries.back().kind) << c.name;
     }
@@ -261,13 +259,11 @@ TEST(SoundScenario, RandomToneFromTheScene)
         SoundEntry expected;
     };
     const Case cases[] = {
-        {0, 0, tone(50, 33)},
-        {2.5f, 0, tone(52, 33)},            // 52.5 to 52
-        {3.5f, 0, tone(54, 33)},            // 53.5 to 54
-        {1234.4f, 0, tone(1284, 33)},
-        {2999.75f, 2.99f, tone(3050, 132)},  // 87.78 units: 88
-        {0, 0.75f, tone(50, 57)},            // 38.5 units: 38
-        {0, 0.25f, tone(50, 42)},            // 27.5 units: 28
+        {0, 0, tone(50, 33)},         {2.5f, 0, tone(52, 33)},             // 52.5 to 52
+        {3.5f, 0, tone(54, 33)},                                           // 53.5 to 54
+        {1234.4f, 0, tone(1284, 33)}, {2999.75f, 2.99f, tone(3050, 132)},  // 87.78 units: 88
+        {0, 0.75f, tone(50, 57)},                                          // 38.5 units: 38
+        {0, 0.25f, tone(50, 42)},                                          // 27.5 units: 28
     };
     for (const Case& c : cases) {
         HeadlessHost host;

@@ -48,15 +48,15 @@ TEST(SoundServices, PlayToneLengths)
         int periods;  // 0: nothing is queued
     };
     const Case cases[] = {
-        {1, 33},          // 22 units
-        {1.5f, 49},       // 33 units
-        {0.75f, 24},      // 16.5 units round to 16
-        {0.25f, 9},       // 5.5 units round to 6
-        {0.0227f, 0},     // 0.4994 units round to 0: nothing, not even a wait
-        {0.025f, 1},      // 0.55 units: 1
-        {1000, 33000},    // 22000 units
-        {2000, 65535},    // 44000 units, 66000 periods: capped
-        {65535, 65535},   // units capped first
+        {1, 33},         // 22 units
+        {1.5f, 49},      // 33 units
+        {0.75f, 24},     // 16.5 units round to 16
+        {0.25f, 9},      // 5.5 units round to 6
+        {0.0227f, 0},    // 0.4994 units round to 0: nothing, not even a wait
+        {0.025f, 1},     // 0.55 units: 1
+        {1000, 33000},   // 22000 units
+        {2000, 65535},   // 44000 units, 66000 periods: capped
+        {65535, 65535},  // units capped first
     };
     for (const Case& c : cases) {
         HeadlessHost host;
@@ -68,8 +68,7 @@ TEST(SoundServices, PlayToneLengths)
             continue;
         }
         ASSERT_EQ(host.sound_log().size(), 1u) << c.ticks;
-        EXPECT_EQ(host.sound_log()[0].entry, (SoundEntry{440, std::uint16_t(c.periods), EntryKind::tone}))
-            << c.ticks;
+        EXPECT_EQ(host.sound_log()[0].entry, (SoundEntry{440, std::uint16_t(c.periods), EntryKind::tone})) << c.ticks;
     }
 }
 

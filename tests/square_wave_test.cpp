@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 #include <span>
@@ -287,7 +287,12 @@ TEST(SpeakerTimeline, PeriodStartsAreExactIntegers)
     // floor(p * 2048 * 48000 / 1193180); a period of 82.388 samples rounded to
     // 82 would lose 463240 samples in the last case.
     const std::pair<std::int64_t, std::int64_t> cases[] = {
-        {0, 0}, {1, 82}, {2, 164}, {59659, 4915200}, {1193180, 98304000}, {123456789, 10171387540},
+        {0, 0},
+        {1, 82},
+        {2, 164},
+        {59659, 4915200},
+        {1193180, 98304000},
+        {123456789, 10171387540},
         {1000000000, 82388239829},
     };
     for (auto [period, sample] : cases)

@@ -16,11 +16,9 @@ TEST(StartTime, ReadsEveryFieldOfADateThatExists)
         TimeOfDay expected;
     };
     const Case cases[] = {
-        {"2000-01-01 09:00:00", {2000, 1, 1, 9, 0, 0, 0}},
-        {"2001-02-03 04:05:06.07", {2001, 2, 3, 4, 5, 6, 7}},
+        {"2000-01-01 09:00:00", {2000, 1, 1, 9, 0, 0, 0}},         {"2001-02-03 04:05:06.07", {2001, 2, 3, 4, 5, 6, 7}},
         {"2000-02-29 23:59:59.99", {2000, 2, 29, 23, 59, 59, 99}},  // a leap year
-        {"2024-12-31 00:00:00.50", {2024, 12, 31, 0, 0, 0, 50}},
-        {"1980-1-2 3:4:5", {1980, 1, 2, 3, 4, 5, 0}},
+        {"2024-12-31 00:00:00.50", {2024, 12, 31, 0, 0, 0, 50}},   {"1980-1-2 3:4:5", {1980, 1, 2, 3, 4, 5, 0}},
         {"9999-12-31 23:59:59", {9999, 12, 31, 23, 59, 59, 0}},
     };
     for (const Case& c : cases) {
@@ -52,10 +50,10 @@ TEST(StartTime, RefusesWhatIsNotADateAndTime)
         {"2000-01-01 24:00:00", "00:00:00 to 23:59:59"},
         {"2000-01-01 09:60:00", "00:00:00 to 23:59:59"},
         {"2000-01-01 09:00:60", "00:00:00 to 23:59:59"},
-        {"2000-01-01 09:00:00.5", "two digits of hundredths"},   // not 5 hundredths, nor 50
+        {"2000-01-01 09:00:00.5", "two digits of hundredths"},  // not 5 hundredths, nor 50
         {"2000-01-01 09:00:00.123", "two digits"},
         {"2000-01-01 09:00:00.", "two digits"},
-        {"2000-01-01 09:00:00 ", "expected"},                    // trailing garbage
+        {"2000-01-01 09:00:00 ", "expected"},  // trailing garbage
         {"2000-01-01 09:00:00x", "expected"},
         {"2000-01-01 09:00:00.00junk", "expected"},
         {"2000-01-99999999999999999999 09:00:00", "expected"},  // no overflow
@@ -82,8 +80,8 @@ TEST(Printable, EscapesWhatATerminalWouldActOn)
         {"bell\a tab\t line\n cr\r del\x7f", "bell\\x07 tab\\t line\\n cr\\r del\\x7f"},
         {"back\\slash", "back\\\\slash"},
         {"zo\xc3\xa9 \xe2\x82\xac", "zo\xc3\xa9 \xe2\x82\xac"},  // UTF-8 text stays
-        {"c1 \xc2\x9b csi", "c1 \\xc2\\x9b csi"},              // a C1 control in UTF-8
-        {"raw \x9b csi", "raw \\x9b csi"},                      // not UTF-8
+        {"c1 \xc2\x9b csi", "c1 \\xc2\\x9b csi"},                // a C1 control in UTF-8
+        {"raw \x9b csi", "raw \\x9b csi"},                       // not UTF-8
         {"cut \xe2\x82", "cut \\xe2\\x82"},
         {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
     };

@@ -47,15 +47,15 @@ inline RunResult run_toy(Host& host, ToyMain toy)
 }
 
 // Expects the service call to end with the given fatal message.
-#define EXPECT_FATAL(statement, expected_error)                                   \
-    do {                                                                          \
-        try {                                                                     \
-            statement;                                                            \
-            ADD_FAILURE() << "no fatal report from " #statement;                  \
-        } catch (const ::playkit::ServiceError& raised) {                         \
-            EXPECT_STREQ(::playkit::error_message(raised.error),                  \
-                         ::playkit::error_message(expected_error)) << #statement; \
-        }                                                                         \
+#define EXPECT_FATAL(statement, expected_error)                                                            \
+    do {                                                                                                   \
+        try {                                                                                              \
+            statement;                                                                                     \
+            ADD_FAILURE() << "no fatal report from " #statement;                                           \
+        } catch (const ::playkit::ServiceError& raised) {                                                  \
+            EXPECT_STREQ(::playkit::error_message(raised.error), ::playkit::error_message(expected_error)) \
+                << #statement;                                                                             \
+        }                                                                                                  \
     } while (0)
 
 }  // namespace playkit::testing

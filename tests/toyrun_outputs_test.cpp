@@ -143,7 +143,10 @@ TEST_F(ToyrunOutputs, EachKindOfPathIsWrittenOrLeftAsItWas)
         {"a full device, the picture", {"--png", "%F/full"}, 2, "full: No space left on device"},
         {"a full device, the sound log", {"--sound", "%F/full"}, 2, "full: No space left on device"},
         {"a full device, the recording", {"--wav", "%F/full"}, 2, "full: No space left on device"},
-        {"an existing file past the file size limit", {"--wav", "%F/kept.wav"}, 2, "File too large",
+        {"an existing file past the file size limit",
+         {"--wav", "%F/kept.wav"},
+         2,
+         "File too large",
          RunSetup{-1, -1, 4096}},
         {"one good output and one that fails", {"--png", "%F/new.png", "--wav", "%F/folder"}, 2, "Is a directory"},
         {"a read-only folder", {"--png", "%F/read-only/x.png"}, 2, "Permission denied"},
@@ -178,7 +181,7 @@ TEST_F(ToyrunOutputs, EachKindOfPathIsWrittenOrLeftAsItWas)
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
         EXPECT_EQ(snapshot(m_folder), before);
         if (with_device) {
-            struct stat status{};
+            struct stat status {};
             EXPECT_EQ(::stat((m_folder / "full").c_str(), &status), 0);
             EXPECT_TRUE(S_ISCHR(status.st_mode));
         }
@@ -191,7 +194,7 @@ TEST_F(ToyrunOutputs, ASymbolicLinkKeepsPointingAtTheNewFile)
     fs::create_symlink("picture.png", m_folder / "link.png");
     fs::create_symlink("drawn.png", m_folder / "dangling.png");
     const RunResult run = toyrun({"popnote", "--keys", "a stop", "--png", (m_folder / "link.png").string(), "--wav",
-                            (m_folder / "dangling.png").string()});
+                                  (m_folder / "dangling.png").string()});
     EXPECT_EQ(run.status, 3) << run.errors;
     EXPECT_TRUE(fs::is_symlink(m_folder / "link.png"));
     EXPECT_TRUE(file_bytes(m_folder / "picture.png").starts_with(PNG_SIGNATURE));
@@ -215,7 +218,7 @@ TEST_F(ToyrunOutputs, APipeIsWrittenAndKept)
     ::close(reader);
     ASSERT_GT(got, 0);
     EXPECT_TRUE(received.starts_with(PNG_SIGNATURE));
-    struct stat status{};
+    struct stat status {};
     ASSERT_EQ(::stat(fifo.c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
@@ -258,7 +261,7 @@ TEST_F(ToyrunOutputs, KeyFileRunsLikeTheSameKeysGiven)
     write_file(m_folder / "script.keys", keys);
     ASSERT_EQ(toyrun({"popnote", "--keys", keys, "--png", (m_folder / "given.png").string()}).status, 0);
     const RunResult from_file = toyrun({"popnote", "--keys-file", (m_folder / "script.keys").string(), "--png",
-                                  (m_folder / "from_file.png").string()});
+                                        (m_folder / "from_file.png").string()});
     EXPECT_EQ(from_file.status, 0) << from_file.errors;
     const int in = ::open((m_folder / "script.keys").c_str(), O_RDONLY);
     const RunResult from_stdin =

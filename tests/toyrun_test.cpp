@@ -58,14 +58,10 @@ TEST(Toyrun, ExitStatusesFollowHowTheRunEnded)
         const char* message;  // part of what stderr must say, if anything
     };
     const Case cases[] = {
-        {"popbeep --keys 'a shift-tab'", 0, ""},
-        {"popnote --keys 'shift-tab'", 0, ""},
-        {"popbeep --keys a --limit 2", 3, ""},
-        {"popbeep --keys 'a stop b'", 3, ""},
-        {"nosuch", 2, "unknown toy nosuch"},
-        {"popnote --keys 'a bogus'", 2, "bogus"},
-        {"popnote --limit soon", 2, "--limit"},
-        {"", 2, "no toy"},
+        {"popbeep --keys 'a shift-tab'", 0, ""}, {"popnote --keys 'shift-tab'", 0, ""},
+        {"popbeep --keys a --limit 2", 3, ""},   {"popbeep --keys 'a stop b'", 3, ""},
+        {"nosuch", 2, "unknown toy nosuch"},     {"popnote --keys 'a bogus'", 2, "bogus"},
+        {"popnote --limit soon", 2, "--limit"},  {"", 2, "no toy"},
     };
     for (const Case& c : cases) {
         const ToyrunResult result = toyrun(c.arguments);
@@ -110,7 +106,8 @@ TEST(Toyrun, DemoScriptsEndWithTheToysOwnKey)
 
 TEST(Toyrun, PngHasOnePixelPerScreenPixel)
 {
-    const std::filesystem::path out = std::filesystem::temp_directory_path() / ("toyrun_test_" + std::to_string(::getpid()) + ".png");
+    const std::filesystem::path out =
+        std::filesystem::temp_directory_path() / ("toyrun_test_" + std::to_string(::getpid()) + ".png");
     std::filesystem::remove(out);
     ASSERT_EQ(toyrun("popbeep --keys a --limit 10 --png " + out.string()).status, 3);
     png_image image{};
@@ -133,7 +130,8 @@ TEST(Toyrun, PngHasOnePixelPerScreenPixel)
 // its last picture: blank and 80 columns wide after these endings.
 TEST(Toyrun, PngShowsTheScreenTheRunEndsOn)
 {
-    const std::filesystem::path out = std::filesystem::temp_directory_path() / ("toyrun_end_" + std::to_string(::getpid()) + ".png");
+    const std::filesystem::path out =
+        std::filesystem::temp_directory_path() / ("toyrun_end_" + std::to_string(::getpid()) + ".png");
     for (const char* run : {"hoorayla --keys \"esc esc\"", "popnote --keys \"a b shift-tab\""}) {
         SCOPED_TRACE(run);
         std::filesystem::remove(out);
@@ -161,9 +159,15 @@ TEST(Toyrun, TheSamePatternOfKeysDrawsTheSamePicture)
     const auto first = dir / ("toyrun_pattern_a_" + std::to_string(::getpid()) + ".png");
     const auto second = dir / ("toyrun_pattern_b_" + std::to_string(::getpid()) + ".png");
     ASSERT_EQ(toyrun("popnote --keys 'x a b up c wait:4000 d f5 e g h i j k stop' --start '2001-02-03 04:05:06.07'"
-                     " --png " + first.string()).status, 3);
+                     " --png " +
+                     first.string())
+                  .status,
+              3);
     ASSERT_EQ(toyrun("popnote --keys 'y 7 , down Q wait:4000 z home 1 2 3 4 5 6 stop' --start '2019-11-30 23:59:58.90'"
-                     " --png " + second.string()).status, 3);
+                     " --png " +
+                     second.string())
+                  .status,
+              3);
     const std::string a = file_bytes(first);
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, file_bytes(second));

@@ -28,7 +28,9 @@ public:
     std::vector<SoundEntry> entries;
 };
 
+// clang-format off
 using testing::note;
+// clang-format on
 using testing::gap;
 using testing::rest;
 
@@ -128,9 +130,11 @@ TEST(TuneReader, PitchTable)
         std::uint16_t hz;
     };
     const Case cases[] = {
+        // clang-format off
         {"O0C", 65},   {"O2C", 262},  {"O2A", 440},  {"O3C", 523},  {"O3A", 880},
         {"O4C", 1047}, {"O4A", 1760}, {"O6C", 4186}, {"O6B", 7902}, {"O5G#", 3323},
         {"O0B", 123},  {"O1F#", 185}, {"O4D#", 1245},
+        // clang-format on
     };
     for (const Case& c : cases) {
         const Played played = play(c.text);
@@ -371,8 +375,10 @@ TEST_F(TuneNesting, TokensOfEveryKind)
     integer = 30;
     EXPECT_EQ(error_of("T=" + integer_token, variables), Error::illegal_function_call);
     integer = 4;
+    // clang-format off
     EXPECT_EQ(play("N=" + integer_token + "P=" + integer_token, variables).entries,
               play("N4P4").entries);
+    // clang-format on
     // No ";" after a token: it starts no command.
     EXPECT_EQ(error_of("L=" + integer_token + ";", variables), Error::illegal_function_call);
     // A value that is no number cannot be converted.
@@ -436,9 +442,11 @@ TEST_F(TuneNesting, AnyBytesEndNormallyOrRaise)
     strings[0] = "A";
     strings[1] = "X";
     const std::vector<std::string> pieces = {
+        // clang-format off
         "A", "b", "C", "#", "+", "-", ".", ";", "=", "0", "1", "4", "9", " ", "L", "O", "T", "P",
         "N", "M", "X", "<", ">", "S", "F", ",", std::string(1, '\0'), "\x03", "\xFF",
         token(0), token(1), variables.make_reference(integer), "X" + token(0), "X" + token(1),
+        // clang-format on
     };
     std::mt19937 random(12345);
     for (int run = 0; run < 20000; ++run) {

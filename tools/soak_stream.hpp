@@ -49,9 +49,9 @@ private:
 
 struct Toy {
     std::string_view name;
-    std::string_view quit;                 // script tokens that end the toy
-    std::set<int> forbidden_characters;    // character codes that would end it early
-    std::set<int> forbidden_scan_codes;    // extended keys that would end it early
+    std::string_view quit;               // script tokens that end the toy
+    std::set<int> forbidden_characters;  // character codes that would end it early
+    std::set<int> forbidden_scan_codes;  // extended keys that would end it early
 };
 
 inline const Toy TOYS[] = {
@@ -65,8 +65,8 @@ inline const Toy TOYS[] = {
 };
 
 inline const std::string_view CHARACTER_NAMES[] = {"space", "esc", "enter", "tab", "backspace", "plus"};
-inline const std::string_view EXTENDED_NAMES[] = {"shift-tab", "home", "up", "pgup", "left", "right", "end", "down",
-                                           "pgdn", "ins", "del", "f1", "f5", "f10", "f11", "f12"};
+inline const std::string_view EXTENDED_NAMES[] = {"shift-tab", "home", "up",  "pgup", "left", "right", "end", "down",
+                                                  "pgdn",      "ins",  "del", "f1",   "f5",   "f10",   "f11", "f12"};
 inline constexpr int NAME_CHARACTER_CODES[] = {' ', 27, 13, 9, 8, '+'};
 inline constexpr int NAME_SCAN_CODES[] = {15, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 59, 63, 68, 133, 134};
 

@@ -108,8 +108,7 @@ Options parse_options(int argc, char** argv)
         else if (flag == "--limit") {
             char* end = nullptr;
             options.limit_seconds = std::strtod(value.c_str(), &end);
-            if (end == value.c_str() || *end != '\0' || !(options.limit_seconds >= 0) ||
-                options.limit_seconds > 1e7)
+            if (end == value.c_str() || *end != '\0' || !(options.limit_seconds >= 0) || options.limit_seconds > 1e7)
                 usage("bad --limit: " + value);
         } else if (flag == "--png")
             options.outputs.png = output_path(flag, value);
@@ -128,8 +127,8 @@ Options parse_options(int argc, char** argv)
     }
     if (options.keys && options.keys_file)
         usage("--keys and --keys-file cannot both be given");
-    const int to_standard_output = (options.outputs.png == "-") + (options.outputs.sound == "-") +
-                                   (options.outputs.wav == "-") + 0;
+    const int to_standard_output =
+        (options.outputs.png == "-") + (options.outputs.sound == "-") + (options.outputs.wav == "-") + 0;
     if (to_standard_output > 1)
         usage("only one output can go to standard output (-)");
     return options;

@@ -25,8 +25,14 @@ struct Code {
     }
 };
 constexpr Code NONE{};
-constexpr Code chr(std::uint8_t c) { return Code{Code::Kind::character, c}; }
-constexpr Code ext(std::uint8_t s) { return Code{Code::Kind::extended, s}; }
+constexpr Code chr(std::uint8_t c)
+{
+    return Code{Code::Kind::character, c};
+}
+constexpr Code ext(std::uint8_t s)
+{
+    return Code{Code::Kind::extended, s};
+}
 
 // A key whose PC code depends only on which of Alt, Ctrl and Shift is held.
 struct SpecialKey {
@@ -39,6 +45,7 @@ using enum KeyPosition;
 // The standard codes of the keys that do not type a character.
 constexpr SpecialKey SPECIAL_KEYS[] = {
     // key          plain        shift        ctrl          alt
+    // clang-format off
     {escape,        chr(27),     chr(27),     chr(27),      NONE},
     {enter,         chr(13),     chr(13),     chr(10),      NONE},
     {keypad_enter,  chr(13),     chr(13),     chr(10),      NONE},
@@ -57,13 +64,14 @@ constexpr SpecialKey SPECIAL_KEYS[] = {
     {f11,           ext(133),    ext(135),    ext(137),     ext(139)},
     {f12,           ext(134),    ext(136),    ext(138),     ext(140)},
     {space,         chr(32),     chr(32),     chr(32),      chr(32)},
+    // clang-format on
 };
 
 // The keypad with Num Lock off (or Shift turning it round): 1-9, 0, point.
 constexpr Code KEYPAD_PLAIN[] = {ext(79), ext(80), ext(81), ext(75), ext(76), ext(77),
                                  ext(71), ext(72), ext(73), ext(82), ext(83)};
 constexpr Code KEYPAD_CTRL[] = {ext(117), NONE, ext(118), ext(115), NONE, ext(116),
-                                ext(119), NONE, ext(132), NONE, NONE};
+                                ext(119), NONE, ext(132), NONE,     NONE};
 
 // Alt+letter gives the scan code of the letter's key, A to Z.
 constexpr std::uint8_t ALT_LETTER[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,

@@ -18,6 +18,7 @@ namespace playkit {
 // in order.
 enum class KeyPosition : std::uint8_t {
     other,  // any key the table does not know, a modifier alone included
+    // clang-format off
     escape, enter, keypad_enter, backspace, tab, space,
     home, up, page_up, left, right, end, down, page_down, insert, delete_key,
     f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
@@ -27,6 +28,7 @@ enum class KeyPosition : std::uint8_t {
     letter_a, letter_z = letter_a + 25,
     digit_1, digit_0 = digit_1 + 9,  // 1 to 9, then 0, as on the keyboard's top row
     minus, equals,
+    // clang-format on
 };
 
 constexpr KeyPosition key_position_at(KeyPosition first, int offset)

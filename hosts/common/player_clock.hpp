@@ -85,7 +85,7 @@ private:
     Speaker* m_listener;
     SoundQueue* m_queue = nullptr;
     Source m_source = Source::waiting;
-    std::int64_t m_period = 0;    // the last period stepped
+    std::int64_t m_period = 0;  // the last period stepped
     int m_holds = 0;
     std::int64_t m_held_off = 0;  // periods due while held, not yet stepped
     // The anchor: period m_anchor_period + 1 begins at m_anchor_time on the

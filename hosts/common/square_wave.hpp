@@ -34,7 +34,7 @@ public:
 
 private:
     static constexpr int TAPS = 2 * LATENCY_FRAMES;
-    static constexpr int PHASES = 256;  // table rows per sample of step position
+    static constexpr int PHASES = 256;        // table rows per sample of step position
     static constexpr std::size_t RING = 128;  // > TAPS + 1, a power of two
 
     void add_step(float height, std::uint64_t first_slot, double fraction);
@@ -49,8 +49,8 @@ private:
     double m_increment = 0.0;  // cycles per sample; 0 when silent
     double m_phase = 0.0;      // in cycles, [0, 1): high for [0, 0.5), low for [0.5, 1)
     bool m_high = true;
-    std::uint64_t m_position = 0;  // the next sample to be rendered
-    float m_level = 0.0f;          // sum of the steps whose band-limited edge is over
+    std::uint64_t m_position = 0;         // the next sample to be rendered
+    float m_level = 0.0f;                 // sum of the steps whose band-limited edge is over
     std::array<float, RING> m_edges{};    // edges still in progress, by sample
     std::array<float, RING> m_settled{};  // step heights that are complete from a sample on
 };

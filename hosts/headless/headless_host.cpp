@@ -6,8 +6,7 @@
 
 namespace playkit::headless {
 
-HeadlessHost::HeadlessHost(KeyScript script, HeadlessOptions options)
-    : m_script(std::move(script)), m_options(options)
+HeadlessHost::HeadlessHost(KeyScript script, HeadlessOptions options) : m_script(std::move(script)), m_options(options)
 {
     m_player.follow_clock(Ticks{TICKS_PER_PERIOD});
 }

@@ -10,9 +10,9 @@
 
 #include "common/player_clock.hpp"
 #include "headless/key_script.hpp"
+#include "headless/speaker_timeline.hpp"
 #include "playkit/host.hpp"
 #include "playkit/sound_queue.hpp"
-#include "headless/speaker_timeline.hpp"
 
 namespace playkit::headless {
 

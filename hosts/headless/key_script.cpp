@@ -38,8 +38,7 @@ std::optional<long long> parse_number(std::string_view text, long long lowest, l
 {
     long long value = 0;
     const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (status != std::errc{} || end != text.data() + text.size() || text.empty() || value < lowest ||
-        value > highest)
+    if (status != std::errc{} || end != text.data() + text.size() || text.empty() || value < lowest || value > highest)
         return std::nullopt;
     return value;
 }
@@ -102,7 +101,8 @@ std::optional<KeyScript> parse_key_script(std::string_view text, std::string& er
         while (true) {
             // A lone "+" is the plus key; inside a longer token "+" joins keys.
             std::size_t plus = token.size() == 1 ? std::string_view::npos : token.find('+', part_start);
-            const std::string_view part = token.substr(part_start, plus == std::string_view::npos ? plus : plus - part_start);
+            const std::string_view part =
+                token.substr(part_start, plus == std::string_view::npos ? plus : plus - part_start);
             auto key = key_for_name(part);
             if (!key) {
                 error = "unknown key in key script: " + std::string(part.empty() ? token : part);

@@ -11,8 +11,8 @@
 
 #include "headless/headless_host.hpp"
 #include "headless/safe_output.hpp"
-#include "headless/wav_file.hpp"
 #include "headless/speaker_timeline.hpp"
+#include "headless/wav_file.hpp"
 
 namespace playkit::headless {
 

@@ -39,10 +39,10 @@ private:
     }
     std::string failure(int error_number) const;
 
-    std::string m_path;        // as it was named
-    std::FILE* m_file;         // null once closed
-    std::string m_target;      // what the new file replaces (symbolic links followed)
-    std::string m_temporary;   // the new file; empty when written directly
+    std::string m_path;       // as it was named
+    std::FILE* m_file;        // null once closed
+    std::string m_target;     // what the new file replaces (symbolic links followed)
+    std::string m_temporary;  // the new file; empty when written directly
 };
 
 }  // namespace playkit::headless

@@ -59,8 +59,8 @@ void SpeakerRenderer::finish(std::int64_t end_period)
     render_until(total + SquareWave::LATENCY_FRAMES);
 }
 
-std::vector<std::int16_t> render_speaker_timeline(std::span<const SpeakerEvent> events,
-                                                  std::int64_t end_period, int sample_rate)
+std::vector<std::int16_t> render_speaker_timeline(std::span<const SpeakerEvent> events, std::int64_t end_period,
+                                                  int sample_rate)
 {
     std::vector<std::int16_t> samples;
     samples.reserve(std::size_t(std::max<std::int64_t>(0, period_start_sample(end_period, sample_rate))));

@@ -26,8 +26,8 @@ struct SpeakerEvent {
 // later one takes effect at that later period, and of several at one period
 // the last counts); those at or after end_period are not heard. Each change is
 // centred on its period's first sample: the synthesizer's fixed delay is taken out.
-std::vector<std::int16_t> render_speaker_timeline(std::span<const SpeakerEvent> events,
-                                                  std::int64_t end_period, int sample_rate = 48000);
+std::vector<std::int16_t> render_speaker_timeline(std::span<const SpeakerEvent> events, std::int64_t end_period,
+                                                  int sample_rate = 48000);
 
 // The same rendering as a run goes: changes are given as they happen and the
 // samples come out in blocks of at most BLOCK_FRAMES, so that memory does not

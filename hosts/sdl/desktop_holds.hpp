@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sdl/wayland_hold_report.hpp"
 #include "playkit/time.hpp"
+#include "sdl/wayland_hold_report.hpp"
 
 struct wl_surface;
 
@@ -48,7 +48,7 @@ private:
     SDL_Window* m_window;
     std::string m_program;
     struct Other {
-        Uint32 id;  // never reused, unlike a window's address
+        Uint32 id;            // never reused, unlike a window's address
         wl_surface* surface;  // on Wayland
     };
     std::vector<Other> m_others;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "sdl/sdl_host.hpp"
 #include "playkit/run_program.hpp"
+#include "sdl/sdl_host.hpp"
 #include "toy_list.hpp"
 
 int run_on_desktop(std::string_view toy_name)

@@ -95,11 +95,8 @@ bool MonitorCovers::take_window_event(const SDL_WindowEvent& event)
     switch (event.event) {
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        paint_black(*found);
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: paint_black(*found); break;
+    default: break;
     }
     return true;
 }

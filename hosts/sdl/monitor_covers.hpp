@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "playkit/time.hpp"
 #include "sdl/monitors.hpp"
 #include "sdl/x11_monitors.hpp"
-#include "playkit/time.hpp"
 
 namespace playkit::sdl {
 

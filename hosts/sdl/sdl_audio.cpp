@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 
-
 namespace playkit::sdl {
 
 void SdlAudio::start(bool available, Ticks now)

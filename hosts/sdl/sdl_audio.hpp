@@ -14,12 +14,10 @@
 // program queues before its first picture is up is not lost.
 //
 // A device whose player has been idle (nothing queued, nothing sounding) for
-// a while (audio_driver.hpp says how long on each driver) is closed, because SDL's audio thread would otherwise wake for
-// every buffer of silence; the clock steps the idle player meanwhile. The
-// next entry queued opens it again and begins right after the device's
-// short opening silence (a sound server does not play a new stream's first
-// samples): the clock is not caught up first, so no part of the entry is
-// stepped away while the device opens.
+// a while (audio_driver.hpp says how long on each driver) is closed, because SDL's audio thread would otherwise wake
+// for every buffer of silence; the clock steps the idle player meanwhile. The next entry queued opens it again and
+// begins right after the device's short opening silence (a sound server does not play a new stream's first samples):
+// the clock is not caught up first, so no part of the entry is stepped away while the device opens.
 #pragma once
 #include <SDL_audio.h>
 
@@ -33,9 +31,9 @@
 
 #include "common/player_clock.hpp"
 #include "common/square_wave.hpp"
-#include "sdl/audio_driver.hpp"
 #include "playkit/sound_queue.hpp"
 #include "playkit/time.hpp"
+#include "sdl/audio_driver.hpp"
 
 namespace playkit::sdl {
 

@@ -36,7 +36,8 @@ std::vector<Sample> axis_samples(int source, int target)
     for (int out = 0; out < target; ++out) {
         // The centre of output pixel `out`, in 1/256 pixels of the scaled
         // picture, measured from the centre of its first pixel.
-        const std::int64_t centre = std::max<std::int64_t>(0, (2 * out + 1) * scaled * 256 / (2 * std::int64_t(target)) - 128);
+        const std::int64_t centre =
+            std::max<std::int64_t>(0, (2 * out + 1) * scaled * 256 / (2 * std::int64_t(target)) - 128);
         const std::int64_t near = std::min(centre / 256, scaled - 1);
         const std::int64_t far = std::min(near + 1, scaled - 1);
         Sample& sample = samples[std::size_t(out)];
@@ -87,8 +88,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string_view title, const Area&
     // SDL would wait up to 100 ms for a window manager to confirm it before
     // anything could be drawn.
     const std::string name(title);
-    SDL_Window* window =
-        SDL_CreateWindow(name.c_str(), bounds.x, bounds.y, bounds.w, bounds.h, SDL_WINDOW_BORDERLESS);
+    SDL_Window* window = SDL_CreateWindow(name.c_str(), bounds.x, bounds.y, bounds.w, bounds.h, SDL_WINDOW_BORDERLESS);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;

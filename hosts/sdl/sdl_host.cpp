@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <thread>
 
+#include "playkit/errors.hpp"
 #include "sdl/audio_driver.hpp"
 #include "sdl/sdl_keymap.hpp"
 #include "sdl/sdl_signals.hpp"
 #include "sdl/video_driver.hpp"
 #include "sdl/x11_errors.hpp"
 #include "sdl/x11_window.hpp"
-#include "playkit/errors.hpp"
 
 namespace playkit::sdl {
 
@@ -194,17 +194,13 @@ void SdlHost::take_queued_events()
 void SdlHost::take_event(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_QUIT:
-        m_quit_requested = true;
-        break;
+    case SDL_QUIT: m_quit_requested = true; break;
     case SDL_KEYDOWN:
         m_last_activity = m_clock.now();
         m_pacer.key_arrived(m_last_activity);
         take_key_down(event.key);
         break;
-    case SDL_TEXTINPUT:
-        take_text(event.text.text);
-        break;
+    case SDL_TEXTINPUT: take_text(event.text.text); break;
     case SDL_SYSWMEVENT:
         if (m_guard) {
             m_guard->take_system_event(*event.syswm.msg, m_clock.now());
@@ -231,9 +227,7 @@ void SdlHost::take_event(const SDL_Event& event)
             if (m_guard)
                 m_guard->focus_lost(m_clock.now());
             break;
-        case SDL_WINDOWEVENT_CLOSE:
-            m_quit_requested = true;
-            break;
+        case SDL_WINDOWEVENT_CLOSE: m_quit_requested = true; break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
@@ -241,16 +235,14 @@ void SdlHost::take_event(const SDL_Event& event)
             m_display->invalidate();
             m_show_all = true;
             break;
-        default:
-            break;
+        default: break;
         }
         break;
     case SDL_AUDIODEVICEREMOVED:
         if (!event.adevice.iscapture && event.adevice.which == m_audio->device())
             m_audio->lose_device(m_clock.now());
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -323,12 +315,14 @@ void SdlHost::rest_until(const Screen& screen, Ticks until, RestEnd end)
         const Ticks now = m_clock.now();
         int wait_ms = milliseconds_until(now, until);
         if (wait_ms == 0)
-            return;  // the pacer makes up for the part of a millisecond left
+            return;                // the pacer makes up for the part of a millisecond left
         if (show_pending(screen))  // rounded up, so that it never spins
-            wait_ms = std::min(wait_ms, std::max(1, milliseconds_until(now, m_next_show + Ticks{TICKS_PER_SECOND / 1000})));
+            wait_ms =
+                std::min(wait_ms, std::max(1, milliseconds_until(now, m_next_show + Ticks{TICKS_PER_SECOND / 1000})));
         // A long rest (the toy waiting for a key) still closes an idle device on time.
         if (const std::optional<Ticks> closing = m_audio->closing_time())
-            wait_ms = std::min(wait_ms, std::max(1, milliseconds_until(now, *closing + Ticks{TICKS_PER_SECOND / 1000})));
+            wait_ms =
+                std::min(wait_ms, std::max(1, milliseconds_until(now, *closing + Ticks{TICKS_PER_SECOND / 1000})));
         // The wait pumps the display itself: what it queued is taken as is.
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, wait_ms))
@@ -342,7 +336,8 @@ void SdlHost::poll(const Screen& screen, KeyboardBuffer& keys)
 {
     m_polled = true;
     const Ticks now = m_clock.now();
-    const PollPacer::Pace pace = now - m_last_activity >= QUIET_AFTER ? PollPacer::Pace::quiet : PollPacer::Pace::active;
+    const PollPacer::Pace pace =
+        now - m_last_activity >= QUIET_AFTER ? PollPacer::Pace::quiet : PollPacer::Pace::active;
     if (const std::optional<Ticks> rest = m_pacer.charge_poll(now, pace)) {
         rest_until(screen, *rest, RestEnd::at_key_or_time);
     } else if (now - m_last_pump >= PUMP_INTERVAL || m_quit_requested) {

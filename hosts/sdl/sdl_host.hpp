@@ -20,18 +20,17 @@
 
 #include "common/key_intake.hpp"
 #include "common/poll_pacer.hpp"
+#include "playkit/host.hpp"
 #include "sdl/baby_proofing.hpp"
 #include "sdl/desktop_holds.hpp"
+#include "sdl/monitor_covers.hpp"
+#include "sdl/monitors.hpp"
 #include "sdl/sdl_audio.hpp"
 #include "sdl/sdl_clock.hpp"
 #include "sdl/sdl_display.hpp"
-#include "sdl/monitor_covers.hpp"
-#include "sdl/monitors.hpp"
 #include "sdl/x11_monitors.hpp"
-#include "playkit/host.hpp"
 
 namespace playkit::sdl {
-
 
 // SDL itself, started and stopped.
 class SdlSession {
@@ -95,7 +94,7 @@ private:
 
     std::string m_title;
     MonotonicClock m_clock;
-    std::unique_ptr<SdlSession> m_session;  // declared first: stopped last
+    std::unique_ptr<SdlSession> m_session;             // declared first: stopped last
     std::unique_ptr<X11MonitorWatch> m_monitor_watch;  // on X11 only
     Monitor m_monitor;                                 // the toy's
     std::unique_ptr<SdlDisplay> m_display;
@@ -111,10 +110,10 @@ private:
     Ticks m_next_show{0};
     Ticks m_refresh_interval{TICKS_PER_SECOND / 60};
     std::uint64_t m_shown_generation = ~std::uint64_t(0);
-    bool m_show_all = true;            // the window needs drawing whatever the screen did
-    bool m_started = false;            // finish_start has run
+    bool m_show_all = true;  // the window needs drawing whatever the screen did
+    bool m_started = false;  // finish_start has run
     std::optional<Ticks> m_first_shown;
-    bool m_polled = false;  // the program has polled for a key
+    bool m_polled = false;               // the program has polled for a key
     std::uint16_t m_text_modifiers = 0;  // of the last key-down, for the text it types
     bool m_quit_requested = false;
     bool m_window_gone = false;  // destroyed by another program

@@ -18,6 +18,7 @@ struct ScancodePosition {
 // The keys found one by one; the runs (letters, digits, F1 to F10, the keypad)
 // are counted through below.
 constexpr ScancodePosition SINGLE_KEYS[] = {
+    // clang-format off
     {SDL_SCANCODE_ESCAPE, KeyPosition::escape},     {SDL_SCANCODE_RETURN, KeyPosition::enter},
     {SDL_SCANCODE_KP_ENTER, KeyPosition::keypad_enter}, {SDL_SCANCODE_BACKSPACE, KeyPosition::backspace},
     {SDL_SCANCODE_TAB, KeyPosition::tab},           {SDL_SCANCODE_SPACE, KeyPosition::space},
@@ -28,6 +29,7 @@ constexpr ScancodePosition SINGLE_KEYS[] = {
     {SDL_SCANCODE_INSERT, KeyPosition::insert},     {SDL_SCANCODE_DELETE, KeyPosition::delete_key},
     {SDL_SCANCODE_F11, KeyPosition::f11},           {SDL_SCANCODE_F12, KeyPosition::f12},
     {SDL_SCANCODE_MINUS, KeyPosition::minus},       {SDL_SCANCODE_EQUALS, KeyPosition::equals},
+    // clang-format on
 };
 
 KeyPosition position_of(SDL_Scancode scancode)
@@ -45,7 +47,10 @@ KeyPosition position_of(SDL_Scancode scancode)
     return single != std::end(SINGLE_KEYS) ? single->position : KeyPosition::other;
 }
 
-bool held(std::uint16_t modifiers, std::uint16_t which) { return (modifiers & which) != 0; }
+bool held(std::uint16_t modifiers, std::uint16_t which)
+{
+    return (modifiers & which) != 0;
+}
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The key mapping: SDL's key events to the PC key set that poll_key hands
-// out (the codes themselves are the shared table, common/pc_keys.hpp). Pure functions over event fields, with no SDL calls, so that the
-// table can be tested without a display. The SDL host's event loop (the
-// program's thread) is the only caller.
+// out (the codes themselves are the shared table, common/pc_keys.hpp). Pure functions over event fields, with no SDL
+// calls, so that the table can be tested without a display. The SDL host's event loop (the program's thread) is the
+// only caller.
 //
 // Ordinary characters come from text input (UTF-8, turned into the PC
 // character set) unless Alt, Ctrl or the logo key is held; everything else

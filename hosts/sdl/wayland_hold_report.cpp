@@ -9,25 +9,29 @@ std::vector<std::string> missing_hold_lines(WindowPath path, const DesktopOffers
     if (path == WindowPath::x11)
         return lines;
     if (path == WindowPath::wayland && !offers.shortcuts_inhibit)
-        lines.push_back("desktop shortcuts are not held: this desktop does not let a program keep them, so Alt+Tab "
-                        "and the logo key still work; stay near the child, or use a desktop that does (GNOME, KDE "
-                        "Plasma, sway)");
+        lines.push_back(
+            "desktop shortcuts are not held: this desktop does not let a program keep them, so Alt+Tab "
+            "and the logo key still work; stay near the child, or use a desktop that does (GNOME, KDE "
+            "Plasma, sway)");
     if (path == WindowPath::xwayland && !offers.xwayland_grab)
-        lines.push_back("desktop shortcuts are not held: this desktop does not let X11 programs keep them, so Alt+Tab "
-                        "and the logo key still work; leave SDL_VIDEODRIVER unset so that the toy runs natively on "
-                        "Wayland");
+        lines.push_back(
+            "desktop shortcuts are not held: this desktop does not let X11 programs keep them, so Alt+Tab "
+            "and the logo key still work; leave SDL_VIDEODRIVER unset so that the toy runs natively on "
+            "Wayland");
     // SDL holds the screensaver off through the session's screensaver
     // service where there is one, else through the Wayland idle inhibitor,
     // which only a native window can hold.
     const bool idle_held = offers.screensaver_service || (path == WindowPath::wayland && offers.idle_inhibit);
     if (!idle_held) {
         if (path == WindowPath::xwayland && offers.idle_inhibit)
-            lines.push_back("the screensaver is not held off: an X11 program cannot hold off this desktop's, so the "
-                            "screen may blank or lock while the child plays; leave SDL_VIDEODRIVER unset so that the "
-                            "toy runs natively on Wayland");
+            lines.push_back(
+                "the screensaver is not held off: an X11 program cannot hold off this desktop's, so the "
+                "screen may blank or lock while the child plays; leave SDL_VIDEODRIVER unset so that the "
+                "toy runs natively on Wayland");
         else
-            lines.push_back("the screensaver is not held off: this desktop offers no way to, so the screen may blank "
-                            "or lock while the child plays; turn blanking off in its settings while the child plays");
+            lines.push_back(
+                "the screensaver is not held off: this desktop offers no way to, so the screen may blank "
+                "or lock while the child plays; turn blanking off in its settings while the child plays");
     }
     return lines;
 }

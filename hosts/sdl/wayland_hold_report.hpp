@@ -22,9 +22,9 @@ enum class WindowPath {
 // What a Wayland desktop offers, as its registry lists it, and whether a
 // screensaver service is on the session's message bus.
 struct DesktopOffers {
-    bool shortcuts_inhibit = false;  // zwp_keyboard_shortcuts_inhibit_manager_v1
-    bool idle_inhibit = false;       // zwp_idle_inhibit_manager_v1
-    bool xwayland_grab = false;      // zwp_xwayland_keyboard_grab_manager_v1
+    bool shortcuts_inhibit = false;    // zwp_keyboard_shortcuts_inhibit_manager_v1
+    bool idle_inhibit = false;         // zwp_idle_inhibit_manager_v1
+    bool xwayland_grab = false;        // zwp_xwayland_keyboard_grab_manager_v1
     bool screensaver_service = false;  // org.freedesktop.ScreenSaver
     bool pointer_constraints = false;  // zwp_pointer_constraints_v1
 };

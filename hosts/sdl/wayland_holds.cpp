@@ -64,8 +64,8 @@ void on_capabilities(void* data, wl_seat* seat, std::uint32_t capabilities)
     if (pointer && !o->pointer) {
         o->pointer = wl_seat_get_pointer(seat);
         if (o->constraints && o->surface) {
-            o->confinement = zwp_pointer_constraints_v1_confine_pointer(
-                o->constraints, o->surface, o->pointer, nullptr, ZWP_POINTER_CONSTRAINTS_V1_LIFETIME_PERSISTENT);
+            o->confinement = zwp_pointer_constraints_v1_confine_pointer(o->constraints, o->surface, o->pointer, nullptr,
+                                                                        ZWP_POINTER_CONSTRAINTS_V1_LIFETIME_PERSISTENT);
             zwp_confined_pointer_v1_add_listener(o->confinement, &CONFINEMENT_LISTENER, o);
         }
     } else if (!pointer && o->pointer) {
@@ -189,7 +189,8 @@ void WaylandHolds::hold_shortcuts_on(wl_surface* surface)
         return;
     auto inhibitor = std::make_unique<Inhibitor>();
     inhibitor->surface = surface;
-    inhibitor->proxy = zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(o.shortcuts_manager, surface, o.seat);
+    inhibitor->proxy =
+        zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(o.shortcuts_manager, surface, o.seat);
     zwp_keyboard_shortcuts_inhibitor_v1_add_listener(inhibitor->proxy, &INHIBITOR_LISTENER, inhibitor.get());
     o.inhibitors.push_back(std::move(inhibitor));
     wl_display_flush(m_display);
@@ -209,7 +210,8 @@ void WaylandHolds::release_shortcuts_on(wl_surface* surface)
 bool WaylandHolds::shortcuts_active() const
 {
     const auto& inhibitors = m_objects->inhibitors;
-    return std::any_of(inhibitors.begin(), inhibitors.end(), [](const std::unique_ptr<Inhibitor>& i) { return i->active; });
+    return std::any_of(inhibitors.begin(), inhibitors.end(),
+                       [](const std::unique_ptr<Inhibitor>& i) { return i->active; });
 }
 
 bool WaylandHolds::has_pointer() const

@@ -20,10 +20,8 @@ const char* reason(GrabAnswer answer)
     switch (answer) {
     case GrabAnswer::held_by_other:
         return "another program holds it (a launcher's key still held down, or another toy)";
-    case GrabAnswer::not_viewable:
-        return "the window manager has not shown the toy's window";
-    default:
-        return "the desktop refused it";
+    case GrabAnswer::not_viewable: return "the window manager has not shown the toy's window";
+    default: return "the desktop refused it";
     }
 }
 

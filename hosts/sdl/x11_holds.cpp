@@ -19,15 +19,11 @@ constexpr Ticks FOCUS_REQUEST_GAP{TICKS_PER_SECOND / 10};
 GrabAnswer answer(int status)
 {
     switch (status) {
-    case GrabSuccess:
-        return GrabAnswer::granted;
+    case GrabSuccess: return GrabAnswer::granted;
     case AlreadyGrabbed:
-    case GrabFrozen:
-        return GrabAnswer::held_by_other;
-    case GrabNotViewable:
-        return GrabAnswer::not_viewable;
-    default:
-        return GrabAnswer::refused;
+    case GrabFrozen: return GrabAnswer::held_by_other;
+    case GrabNotViewable: return GrabAnswer::not_viewable;
+    default: return GrabAnswer::refused;
     }
 }
 
@@ -84,8 +80,7 @@ bool X11Holds::has_focus(Window& focus) const
 bool X11Holds::is_viewable() const
 {
     XWindowAttributes attributes;
-    return XGetWindowAttributes(m_window.display, m_window.window, &attributes) &&
-           attributes.map_state == IsViewable;
+    return XGetWindowAttributes(m_window.display, m_window.window, &attributes) && attributes.map_state == IsViewable;
 }
 
 void X11Holds::take(Ticks now)
@@ -192,8 +187,7 @@ void X11Holds::take_event(const XEvent& event, Ticks now)
         if (event.xfocus.window == m_window.window && m_taken)
             m_next_check = now;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -129,8 +129,8 @@ bool is_own_window(Display* display, Window window)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     bool own = false;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
-                           &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
         data) {
         own = type == XA_CARDINAL && format == 32 && count == 1 &&
               *reinterpret_cast<const unsigned long*>(data) == static_cast<unsigned long>(getpid());

@@ -19,6 +19,7 @@ struct NamedPosition {
 // The keys found by name; letters, digits and F1 to F10 are read from the
 // name below.
 constexpr NamedPosition NAMED_KEYS[] = {
+    // clang-format off
     {"Escape", KeyPosition::escape},        {"Enter", KeyPosition::enter},
     {"NumpadEnter", KeyPosition::keypad_enter}, {"Backspace", KeyPosition::backspace},
     {"Tab", KeyPosition::tab},              {"Space", KeyPosition::space},
@@ -35,6 +36,7 @@ constexpr NamedPosition NAMED_KEYS[] = {
     {"Numpad9", KeyPosition::keypad_9},     {"Numpad0", KeyPosition::keypad_0},
     {"NumpadDecimal", KeyPosition::keypad_point},
     {"Minus", KeyPosition::minus},          {"Equal", KeyPosition::equals},
+    // clang-format on
 };
 
 KeyPosition position_of(std::string_view name)

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string_view>
 
+#include "playkit/run_program.hpp"
+#include "toy_list.hpp"
 #include "web/dom_keys.hpp"
 #include "web/web_host.hpp"
 #include "web/web_page.hpp"
-#include "playkit/run_program.hpp"
-#include "toy_list.hpp"
 
 using playkit::Key;
 using playkit::web::WebHost;

@@ -9,25 +9,22 @@ namespace playkit::web {
 
 namespace {
 
-EM_JS(void, js_show_frame, (const std::uint8_t* rgba, int width, int height), {
-    Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
-});
+EM_JS(void, js_show_frame, (const std::uint8_t* rgba, int width, int height),
+      { Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 
 // Fills seven ints: year, month, day, hour, minute, second, hundredths.
 EM_JS(void, js_time_of_day, (int* out), {
     const now = new Date();
-    const fields = [now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(),
-                    now.getMinutes(), now.getSeconds(), Math.floor(now.getMilliseconds() / 10)];
+    const fields = [
+        now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(), now.getMinutes(), now.getSeconds(),
+        Math.floor(now.getMilliseconds() / 10)
+    ];
     HEAP32.set(fields, out >> 2);
 });
 
-EM_JS(void, js_report_fatal, (const char* text, int length), {
-    Module.page.reportFatal(UTF8ToString(text, length));
-});
+EM_JS(void, js_report_fatal, (const char* text, int length), { Module.page.reportFatal(UTF8ToString(text, length)); });
 
-EM_JS(void, js_attach_host, (void* host), {
-    Module.page.attachHost(host);
-});
+EM_JS(void, js_attach_host, (void* host), { Module.page.attachHost(host); });
 
 }  // namespace
 

@@ -39,18 +39,12 @@ void build_circle_colours(CircleColours& circle_colours);
 // The banner: BABY on lines 1-6, SENT on lines 7-12, each letter drawn with
 // its own lower-case letter. The blanks at both ends are part of the lines.
 inline constexpr std::array<std::string_view, 12> BANNER_LINES = {
-    "    bbbb      aa     bbbb   yy    yy  ",
-    "    bb  b   aa  aa   bb  b  yy    yy  ",
-    "    bbbb   aa    aa  bbbb    yy  yy   ",
-    "    bb  b  aaaaaaaa  bb  b    yyyy     ",
-    "    bb  b  aa    aa  bb  b     yy      ",
-    "    bbbb   aa    aa  bbbb      yy      ",
-    "     ssss   eeee  nn   nn  tttttt  ",
-    "    ss   s  ee    nnn  nn    tt    ",
-    "    sss     eeee  nnnn nn    tt    ",
-    "       sss  ee    nn nnnn    tt    ",
-    "    s   ss  ee    nn  nnn    tt    ",
-    "     ssss   eeee  nn   nn    tt    ",
+    "    bbbb      aa     bbbb   yy    yy  ",  "    bb  b   aa  aa   bb  b  yy    yy  ",
+    "    bbbb   aa    aa  bbbb    yy  yy   ",  "    bb  b  aaaaaaaa  bb  b    yyyy     ",
+    "    bb  b  aa    aa  bb  b     yy      ", "    bbbb   aa    aa  bbbb      yy      ",
+    "     ssss   eeee  nn   nn  tttttt  ",     "    ss   s  ee    nnn  nn    tt    ",
+    "    sss     eeee  nnnn nn    tt    ",     "       sss  ee    nn nnnn    tt    ",
+    "    s   ss  ee    nn  nnn    tt    ",     "     ssss   eeee  nn   nn    tt    ",
 };
 
 inline constexpr std::string_view PROMPT_CONTINUE = "press any key to continue,";

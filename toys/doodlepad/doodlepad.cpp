@@ -130,26 +130,18 @@ void move_pen(const KeyText& key_text, std::int16_t step, std::int16_t& x, std::
         new_x -= step;
         new_y -= step;
         break;
-    case scan::UP:
-        new_y -= step;
-        break;
+    case scan::UP: new_y -= step; break;
     case scan::PAGE_UP:
         new_x += step;
         new_y -= step;
         break;
-    case scan::LEFT:
-        new_x -= step;
-        break;
-    case scan::RIGHT:
-        new_x += step;
-        break;
+    case scan::LEFT: new_x -= step; break;
+    case scan::RIGHT: new_x += step; break;
     case scan::END:
         new_x -= step;
         new_y += step;
         break;
-    case scan::DOWN:
-        new_y += step;
-        break;
+    case scan::DOWN: new_y += step; break;
     case scan::PAGE_DOWN:
         new_x += step;
         new_y += step;

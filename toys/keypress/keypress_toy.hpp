@@ -2,8 +2,8 @@
 // cycle per key (or per idle spell) of new scene values, a sound and a shape.
 // The two toys differ only in their sound step.
 #pragma once
-#include "playkit/playkit.hpp"
 #include "keypress/scene.hpp"
+#include "playkit/playkit.hpp"
 
 namespace keypress {
 

@@ -1,8 +1,8 @@
 // popbeep's sound step, apart from the cycle so that it can be tried on a
 // scene of one's own.
 #pragma once
-#include "playkit/playkit.hpp"
 #include "keypress/scene.hpp"
+#include "playkit/playkit.hpp"
 
 namespace keypress {
 

@@ -47,8 +47,7 @@ void update_scene(Program& program, Scene& scene)
     scene.centre_x = next_random(program, scene.code_1_back * scene.seconds_units) * 320;
     scene.centre_y =
         next_random(program, code(clock_time_text(program), 1) * scene.code_2_back + scene.seconds_units) * 200;
-    scene.radius =
-        next_random(program, code(clock_date_text(program), 1) * scene.centre_x + scene.seconds_units) * 100;
+    scene.radius = next_random(program, code(clock_date_text(program), 1) * scene.centre_x + scene.seconds_units) * 100;
     scene.angle_a = next_random(program, scene.code_2_back) * 6;
     scene.angle_b = next_random(program, scene.centre_x * scene.centre_y) * ANGLE_RANGE;
     scene.aspect = next_random(program, scene.key_code * scene.angle_b) * 3;

@@ -50,8 +50,7 @@ void wedge(Program& program, const Scene& scene)
 
 void ellipse(Program& program, const Scene& scene)
 {
-    draw_circle(program, centre_of(scene), scene.radius, colour_of(scene), std::nullopt, std::nullopt,
-                scene.aspect);
+    draw_circle(program, centre_of(scene), scene.radius, colour_of(scene), std::nullopt, std::nullopt, scene.aspect);
 }
 
 // The fill takes the default drawing colour for both fill and border, so a
@@ -107,9 +106,10 @@ void turtle_pair(Program& program, Scene& scene, ShapeValues& values)
     const float stretched = scene.centre_x * scene.aspect;
     values.d1 = stretched / 6;
     values.d2 = scene.angle_a / 2;
-    const std::string text = "NM=" + make_reference(program, scene.radius) + ",=" +
-                             make_reference(program, scene.angle_b) + "M=" + make_reference(program, values.d1) +
-                             ",=" + make_reference(program, scene.centre_y) + "TA=" + make_reference(program, values.d2);
+    const std::string text = "NM=" + make_reference(program, scene.radius) +
+                             ",=" + make_reference(program, scene.angle_b) + "M=" + make_reference(program, values.d1) +
+                             ",=" + make_reference(program, scene.centre_y) +
+                             "TA=" + make_reference(program, values.d2);
     run_drawing_commands(program, text);
 }
 
@@ -137,8 +137,9 @@ void backdrop(Program& program, int background, int palette)
 // each pass changes.
 void starburst(Program& program, const Scene& scene, ShapeValues& values)
 {
-    const std::string to_centre = "M=" + make_reference(program, values.px) + ",=" +
-                                  make_reference(program, values.py) + "TA=" + make_reference(program, values.angle);
+    const std::string to_centre = "M=" + make_reference(program, values.px) +
+                                  ",=" + make_reference(program, values.py) +
+                                  "TA=" + make_reference(program, values.angle);
     const std::string ray = "NU=" + make_reference(program, values.ray);
     for (int pass = 1; pass <= STARBURST_RAYS; ++pass) {
         values.ray = float(pass);

@@ -1,7 +1,7 @@
 // The fourteen shapes of the key-press toys, drawn from the scene.
 #pragma once
-#include "playkit/playkit.hpp"
 #include "keypress/scene.hpp"
+#include "playkit/playkit.hpp"
 
 namespace keypress {
 

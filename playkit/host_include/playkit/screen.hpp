@@ -22,13 +22,13 @@ inline constexpr int TEXT_ROWS = 25;
 
 struct Screen {
     ScreenMode mode = ScreenMode::text;
-    int text_columns = 80;          // 40 or 80 in the text mode; fixed by the graphics modes
-    Framebuffer pixels;             // graphics modes only
-    std::vector<TextCell> cells;    // text mode only, TEXT_ROWS × text_columns
-    int background = 0;             // four-colour mode: the colour shown by colour 0
-    int palette = 1;                // four-colour mode: 0 or 1
-    bool legend_shown = true;       // the function-key legend on row 25
-    std::uint64_t generation = 0;   // bumped by every change
+    int text_columns = 80;         // 40 or 80 in the text mode; fixed by the graphics modes
+    Framebuffer pixels;            // graphics modes only
+    std::vector<TextCell> cells;   // text mode only, TEXT_ROWS × text_columns
+    int background = 0;            // four-colour mode: the colour shown by colour 0
+    int palette = 1;               // four-colour mode: 0 or 1
+    bool legend_shown = true;      // the function-key legend on row 25
+    std::uint64_t generation = 0;  // bumped by every change
 
     bool is_graphics() const { return mode != ScreenMode::text; }
     // The number of text columns of the current mode.

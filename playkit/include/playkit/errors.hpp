@@ -24,7 +24,6 @@ struct ProgramEnded {
 
 // Invariants of our own (not misuse by a caller): a failure here is a bug.
 [[noreturn]] void assertion_failed(const char* condition, const char* file, int line);
-#define PLAYKIT_ASSERT(condition) \
-    ((condition) ? void(0) : ::playkit::assertion_failed(#condition, __FILE__, __LINE__))
+#define PLAYKIT_ASSERT(condition) ((condition) ? void(0) : ::playkit::assertion_failed(#condition, __FILE__, __LINE__))
 
 }  // namespace playkit

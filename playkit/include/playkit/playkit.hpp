@@ -24,12 +24,12 @@ using ToyMain = void (*)(Program&);
 enum class Legend { hidden, shown };
 enum class LineEnd { none, newline };
 
-void set_screen_mode(Program& program, int mode);              // 0, 1, 2 or 4
-void set_text_width(Program& program, int columns);            // 40 or 80
+void set_screen_mode(Program& program, int mode);    // 0, 1, 2 or 4
+void set_text_width(Program& program, int columns);  // 40 or 80
 void set_key_legend(Program& program, Legend legend);
 void clear_screen(Program& program);
 void set_colors(Program& program, int background, int palette);  // four-colour mode
-void move_text_cursor(Program& program, int row, int column);  // both from 1
+void move_text_cursor(Program& program, int row, int column);    // both from 1
 void print_text(Program& program, std::string_view text, LineEnd line_end);
 
 // ---- Drawing -----------------------------------------------------------------

@@ -16,7 +16,13 @@ struct Point {
     float y = 0;
     Origin origin = Origin::absolute;
 };
-inline Point at(float x, float y) { return Point{x, y, Origin::absolute}; }
-inline Point step(float dx, float dy) { return Point{dx, dy, Origin::relative}; }
+inline Point at(float x, float y)
+{
+    return Point{x, y, Origin::absolute};
+}
+inline Point step(float dx, float dy)
+{
+    return Point{dx, dy, Origin::relative};
+}
 
 }  // namespace playkit

@@ -82,8 +82,8 @@ struct FillScratch {
 
     int max_width;
     int max_height;
-    std::vector<Segment> stack;           // fixed capacity, see raster_fill.cpp
-    std::vector<std::uint8_t> plane;     // one byte per pixel: still open, or stopped
+    std::vector<Segment> stack;       // fixed capacity, see raster_fill.cpp
+    std::vector<std::uint8_t> plane;  // one byte per pixel: still open, or stopped
 };
 
 // The 4-connected pixels reachable from seed whose colour is not border
