@@ -23,11 +23,11 @@ SILENT = 200      # the synthesizer's level is about 8192; its edges' ripple die
 EDGE = 96         # samples of slack for band-limited edges (2 ms)
 
 
-def runs(samples):
+def runs(samples, loud=SILENT):
     """Sounding stretches as (first, end), joined across the quiet middle of a slow wave."""
     out, start, last_loud = [], None, None
     for i, v in enumerate(samples):
-        if abs(v) > SILENT:
+        if abs(v) > loud:
             if start is None:
                 start = i
             elif i - last_loud > RATE // 200:  # 5 ms of quiet ends a stretch

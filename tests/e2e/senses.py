@@ -28,10 +28,11 @@ import sys
 import threading
 import time
 
+import audio  # beside this file
+
 RATE = 48000
 LOUD = 300                # of 32767; the toys' square wave is about 8192
 QUIET_BEFORE = RATE // 50  # 20 ms of silence before a counted key
-JOIN = RATE // 200         # quiet shorter than 5 ms (a 50 Hz half wave is 10 ms) does not end a sound
 
 
 class Recorder:
@@ -163,18 +164,7 @@ class Display:
 
 def sounds(samples):
     """Sounding stretches as [first, end) sample indices."""
-    out, start, last = [], None, None
-    for i, v in enumerate(samples):
-        if v > LOUD or v < -LOUD:
-            if start is None:
-                start = i
-            elif i - last > JOIN:
-                out.append((start, last + 1))
-                start = i
-            last = i
-    if start is not None:
-        out.append((start, last + 1))
-    return out
+    return audio.runs(samples, loud=LOUD)
 
 
 def dropouts(samples, first, end):
