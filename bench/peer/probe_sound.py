@@ -49,10 +49,10 @@ class Player:
         lib.pa_simple_get_latency.restype = C.c_uint64
         lib.pa_simple_get_latency.argtypes = [C.c_void_p, C.POINTER(C.c_int)]
         lib.pa_simple_free.argtypes = [C.c_void_p]
-        spec = SampleSpec(S16LE, RATE, 1)
+        sample_format = SampleSpec(S16LE, RATE, 1)
         attr = BufferAttr(ANY, frames * 2, ANY, ANY, ANY)
         err = C.c_int(0)
-        self.s = lib.pa_simple_new(None, b"probe", PLAYBACK, None, b"probe", C.byref(spec), None, C.byref(attr),
+        self.s = lib.pa_simple_new(None, b"probe", PLAYBACK, None, b"probe", C.byref(sample_format), None, C.byref(attr),
                                    C.byref(err))
         if not self.s:
             sys.exit(f"probe_sound.py: no playback stream (error {err.value})")

@@ -245,6 +245,15 @@ stop_x() {
   X_PIDS=()
 }
 
+# stop_wm: ends start_x's window manager, with an idle client kept connected:
+# an X server whose last client goes resets, forgetting the monitors xrandr
+# set and refusing the next window manager in the meantime.
+stop_wm() {
+  spawn idle python3 "$E2E_DIR/xclient.py" idle
+  wait_for "the idle client to connect" "" grep -q connected "$WORK/idle.log"
+  stop_pids "${X_PIDS[1]}"
+}
+
 # spawn NAME CMD...: CMD in the background, its output in $WORK/NAME.log.
 # SIGINT and SIGTERM are set to their defaults (a background job of a script
 # would otherwise start with SIGINT ignored).

@@ -27,11 +27,7 @@ measured=()
 for wm in openbox xfwm4; do
   start_x 1280x1024
   if [ "$wm" = xfwm4 ]; then
-    # Someone must stay connected while openbox goes, or the server resets
-    # and refuses xfwm4 in the meantime.
-    spawn idle python3 "$E2E_DIR/xclient.py" idle
-    wait_for "the idle client to connect" "" grep -q connected "$WORK/idle.log"
-    stop_pids "${X_PIDS[1]}"
+    stop_wm
     start_wm xfwm4
     wait_for "xfwm4 to manage the display" "" wm_named xfwm4
   fi

@@ -25,10 +25,7 @@ for wm in openbox none; do
   for side in left right; do
     start_x 2560x1024
     if [ "$wm" = none ]; then
-      # Someone must stay connected, or the server resets and forgets the monitors.
-      spawn idle python3 "$E2E_DIR/xclient.py" idle
-      wait_for "the idle client to connect" "" grep -q connected "$WORK/idle.log"
-      stop_pids "${X_PIDS[1]}"
+      stop_wm
     fi
     xrandr --setmonitor left 1280/338x1024/270+0+0 screen >/dev/null
     xrandr --setmonitor right 1280/338x1024/270+1280+0 none >/dev/null
