@@ -87,6 +87,12 @@ std::optional<Ticks> PlayerClock::next_step_time() const
     return m_anchor_time + Ticks{(period() - m_anchor_period) * TICKS_PER_PERIOD};
 }
 
+void PlayerClock::give_up_device()
+{
+    if (m_source == Source::samples && m_guarded)
+        follow_clock(due_time(next_boundary()));
+}
+
 void PlayerClock::catch_up(Ticks now)
 {
     if (m_source == Source::samples && m_guarded) {

@@ -77,6 +77,11 @@ public:
     bool device_behind() const { return m_guarded && m_source == Source::clock; }
     // When the device last pulled (or was opened, before its first pull).
     Ticks last_pull() const { return m_last_pull; }
+    // The guarded device has pulled since it was opened.
+    bool pulled() const { return m_pulled; }
+    // On guarded samples: the device will not pull (it could not be opened);
+    // the clock goes on from when the next period is due.
+    void give_up_device();
 
     // On the clock: steps every period that has begun by `now`. On guarded
     // samples: hands the count to the clock first when the device is late.
