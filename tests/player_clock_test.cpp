@@ -324,10 +324,12 @@ TEST_F(GuardedClockTest, APunctualDeviceIsFollowedSampleForSample)
 TEST_F(GuardedClockTest, TheFirstPullMayTakeLongerThanTheLaterOnes)
 {
     // Opened at 1 s, the entry's first period at the first sample after 128
-    // of opening silence.
+    // of opening silence. The device pulls 60 ms later, or not within 2 s, or
+    // is known after 10 ms never to come (it could not be opened).
     const Ticks opened{TICKS_PER_SECOND};
-    for (const Ticks first_pull : {ms(60), ms(2000)}) {
-        SCOPED_TRACE(first_pull.count);
+    enum class Device { pulls, silent, refused };
+    for (const Device device : {Device::pulls, Device::silent, Device::refused}) {
+        SCOPED_TRACE(int(device));
         queue.stop_and_clear(0, *this);
         clock = PlayerClock{48000, this};
         clock.attach(queue);
@@ -336,17 +338,22 @@ TEST_F(GuardedClockTest, TheFirstPullMayTakeLongerThanTheLaterOnes)
         clock.follow_samples(128, opened, BOUNDS);
         play({tone(740, 50)});
         const Ticks due = sample_time(opened, 128);
-        if (first_pull < BOUNDS.first_pull) {
-            pull(opened + first_pull, 512);
+        if (device == Device::pulls) {
+            pull(opened + ms(60), 512);
             EXPECT_EQ(began, (std::vector<Began>{{1, 128, 740}}));
             EXPECT_FALSE(clock.device_behind());
-        } else {
-            clock.catch_up(opened + first_pull);
-            EXPECT_TRUE(clock.device_behind());
-            // The clock stepped from the time the first period was due.
-            EXPECT_EQ(clock.period(), 1 + (opened + first_pull - due).count / TICKS_PER_PERIOD);
-            EXPECT_EQ(silent_at, std::vector<std::int64_t>{51});
+            continue;
         }
+        if (device == Device::refused) {
+            clock.catch_up(opened + ms(10));
+            clock.give_up_device();
+        }
+        const Ticks now = opened + ms(2000);
+        clock.catch_up(now);
+        EXPECT_EQ(clock.device_behind(), device == Device::silent);
+        // The clock stepped from the time the first period was due.
+        EXPECT_EQ(clock.period(), 1 + (now - due).count / TICKS_PER_PERIOD);
+        EXPECT_EQ(silent_at, std::vector<std::int64_t>{51});
     }
 }
 

@@ -18,7 +18,7 @@
 // to whatever the clock has reached, so no entry lasts longer than its length.
 //
 // Pure arithmetic: no device, clock or thread of its own. The host calls it
-// under its hold (the SDL host from its audio callback under the device lock).
+// under its hold (the SDL host also from its audio callback, under that lock).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -71,8 +71,6 @@ public:
     // follow_samples(first) for a device opened at `now` that renders with
     // the times of its pulls, guarded by `bounds`.
     void follow_samples(std::int64_t first, Ticks now, Lateness bounds);
-    // On guarded samples, or on the clock after the device fell behind.
-    bool guarded() const { return m_guarded; }
     // The device fell behind and has not pulled since.
     bool device_behind() const { return m_guarded && m_source == Source::clock; }
     // When the device last pulled (or was opened, before its first pull).

@@ -55,6 +55,12 @@ public:
     // How long a device may take to pull its first samples after it is asked
     // for (starting the driver and opening a stream included), and how far it
     // may fall behind its own pace after that, before the clock takes over.
+    // Measured on null sinks with keys 0.3-0.5 s apart: the first pull came
+    // 2-17 ms after asking on PulseAudio 16, 24 ms on PipeWire 0.3 (50 ms with
+    // every core busy); later pulls were at most 1.7 ms behind on PulseAudio
+    // (3.5 ms loaded), 4.6 ms through pipewire-pulse and 7.1 ms on PipeWire's
+    // own driver. Loaded that far, PipeWire itself fell 40-50 ms behind now
+    // and then, and its sink played silence meanwhile.
     static constexpr PlayerClock::Lateness LATENESS{Ticks{TICKS_PER_SECOND / 4}, Ticks{TICKS_PER_SECOND * 3 / 100}};
 
     // Until start(), the player waits. `clock` is the host's.

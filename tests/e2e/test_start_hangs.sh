@@ -6,7 +6,8 @@
 #     SIGTERM while it waits ends it at once with status 0;
 #   - started as the window manager itself starts, on a loaded machine, every
 #     toy shows its window within 3 s or ends with a line that says why;
-#   - SIGTERM from the first milliseconds on ends a toy with status 0.
+#   - SIGTERM from the first milliseconds on ends a toy with status 0, also
+#     while the X server does not answer (stopped) as the toy starts.
 . "$(dirname "$0")/lib.sh"
 toys=(popnote popbeep hoorayla draw scribbo)
 
@@ -85,4 +86,10 @@ for delay in 0 0.001 0.002 0.005 0.01 0.02 0.05 0.1 0.2 0.5 1; do
   kill -TERM "$TOY_PID"
   ends_within 1 0 "SIGTERM $delay s after its main began"
 done
+kill -STOP "${X_PIDS[0]}"
+launch popnote
+sleep 0.5
+kill -TERM "$TOY_PID"
+ends_within 1 0 "SIGTERM while the X server was stopped"
+kill -CONT "${X_PIDS[0]}"
 pass
