@@ -59,8 +59,8 @@ void expect_rows(std::initializer_list<Row> rows, bool keypad_digits = false)
             const char* held;
             Modifiers modifiers;
             std::optional<Key> expected;
-        } states[] = {{"", PLAIN, row.plain}, {"Shift+", SHIFT, row.shift}, {"Ctrl+", CTRL, row.ctrl},
-                      {"Alt+", ALT, row.alt}};
+        } states[] = {
+            {"", PLAIN, row.plain}, {"Shift+", SHIFT, row.shift}, {"Ctrl+", CTRL, row.ctrl}, {"Alt+", ALT, row.alt}};
         for (const auto& state : states) {
             const std::optional<Key> got = key_by_position(row.position, state.modifiers, keypad_digits);
             EXPECT_EQ(describe(got), describe(state.expected)) << state.held << row.name;
