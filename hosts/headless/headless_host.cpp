@@ -23,6 +23,8 @@ void HeadlessHost::show(const Screen& screen)
 
 void HeadlessHost::check_limit() const
 {
+    if (m_options.recorder && m_options.recorder->failed())
+        throw RunStopped{RunStopped::Reason::output_failed};
     if (m_now >= m_options.limit)
         throw RunStopped{RunStopped::Reason::limit};
 }
@@ -46,22 +48,21 @@ void HeadlessHost::deliver_keys(KeyboardBuffer& keys)
 {
     if (!keys.empty() || !m_previous_poll_empty)
         return;
-    while (m_next_step < m_script.size()) {
-        const ScriptStep& step = m_script[m_next_step];
-        if (const auto* wait = std::get_if<IdleWait>(&step)) {
+    while (m_step || (m_step = m_script.read(m_script_position))) {
+        if (const auto* wait = std::get_if<IdleWait>(&*m_step)) {
             const Ticks until = m_last_delivery + Ticks{wait->milliseconds * TICKS_PER_SECOND / 1000};
             if (m_now < until)
                 return;
             m_last_delivery = until;
-            ++m_next_step;
+            m_step.reset();
             continue;
         }
-        if (std::holds_alternative<StopRun>(step))
+        if (std::holds_alternative<StopRun>(*m_step))
             throw RunStopped{RunStopped::Reason::stop};
-        for (const Key key : std::get<KeyGroup>(step).keys)
+        for (const Key key : std::get<KeyGroup>(*m_step).keys)
             keys.push(key);
         m_last_delivery = m_now;
-        ++m_next_step;
+        m_step.reset();
         return;
     }
 }

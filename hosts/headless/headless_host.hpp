@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,10 @@
 
 namespace playkit::headless {
 
-// Thrown out of the program when the run is cut short: at the time limit, or
-// at a "stop" in the key script.
+// Thrown out of the program when the run is cut short: at the time limit, at
+// a "stop" in the key script, or when a write to an output failed.
 struct RunStopped {
-    enum class Reason { limit, stop } reason;
+    enum class Reason { limit, stop, output_failed } reason;
 };
 
 // One queue entry as it began to sound.
@@ -38,6 +39,8 @@ public:
     virtual void entry_began(const SoundLogEntry& entry) = 0;
     // The speaker changed frequency (0: silence).
     virtual void speaker_changed(const SpeakerEvent& change) = 0;
+    // A write failed: the run stops at once, with nothing more to gain.
+    virtual bool failed() const = 0;
 };
 
 struct HeadlessOptions {
@@ -96,7 +99,8 @@ private:
     void deliver_keys(KeyboardBuffer& keys);
 
     KeyScript m_script;
-    std::size_t m_next_step = 0;
+    std::size_t m_script_position = 0;  // where the step after m_step begins
+    std::optional<ScriptStep> m_step;   // the step being delivered, once read
     HeadlessOptions m_options;
     Ticks m_now{0};
     Ticks m_last_delivery{0};
