@@ -24,10 +24,11 @@ TEST(Printable, EscapesWhatATerminalWouldActOn)
         {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
         {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
         // Bidirectional controls would show the rest of the line reversed.
-        {"file\xe2\x80\xaegnp.exe", "file\\xe2\\x80\\xaegnp.exe"},         // U+202E
+        {"file\xe2\x80\xaegnp.exe", "file\\xe2\\x80\\xaegnp.exe"},             // U+202E
         {"a\xe2\x80\x8f b\xe2\x80\x8e", "a\\xe2\\x80\\x8f b\\xe2\\x80\\x8e"},  // U+200F, U+200E
         {"\xe2\x80\xaa\xe2\x80\xad\xe2\x81\xa6\xe2\x81\xa9\xd8\x9c",
-         "\\xe2\\x80\\xaa\\xe2\\x80\\xad\\xe2\\x81\\xa6\\xe2\\x81\\xa9\\xd8\\x9c"},  // U+202A, U+202D, U+2066, U+2069, U+061C
+         "\\xe2\\x80\\xaa\\xe2\\x80\\xad\\xe2\\x81\\xa6\\xe2\\x81\\xa9\\xd8\\x9c"},  // U+202A, U+202D, U+2066, U+2069,
+                                                                                     // U+061C
         {"line\xe2\x80\xa8para\xe2\x80\xa9", "line\\xe2\\x80\\xa8para\\xe2\\x80\\xa9"},
         // Neighbours of those ranges are ordinary text.
         {"\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa", "\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},

@@ -40,11 +40,16 @@ enum Code : int {
 };
 
 constexpr option LONG_OPTIONS[] = {
-    {"keys", required_argument, nullptr, KEYS},   {"keys-file", required_argument, nullptr, KEYS_FILE},
-    {"limit", required_argument, nullptr, LIMIT}, {"png", required_argument, nullptr, PNG},
-    {"sound", required_argument, nullptr, SOUND}, {"wav", required_argument, nullptr, WAV},
-    {"start", required_argument, nullptr, START}, {"help", no_argument, nullptr, HELP},
-    {"list", no_argument, nullptr, LIST},         {"version", no_argument, nullptr, VERSION},
+    {"keys", required_argument, nullptr, KEYS},
+    {"keys-file", required_argument, nullptr, KEYS_FILE},
+    {"limit", required_argument, nullptr, LIMIT},
+    {"png", required_argument, nullptr, PNG},
+    {"sound", required_argument, nullptr, SOUND},
+    {"wav", required_argument, nullptr, WAV},
+    {"start", required_argument, nullptr, START},
+    {"help", no_argument, nullptr, HELP},
+    {"list", no_argument, nullptr, LIST},
+    {"version", no_argument, nullptr, VERSION},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -153,7 +158,7 @@ Options parse_options(int argc, char** argv, StandardOutput standard_output)
         case LIMIT: {
             const auto limit = playkit::headless::parse_decimal(optarg, LONGEST_LIMIT);
             if (!limit)
-                usage("bad --limit " + printable(optarg) + ": give seconds as digits, with a fraction if need be");
+                usage("bad --limit \"" + printable(optarg) + "\": give seconds as digits, with a fraction if need be");
             options.limit_seconds = *limit;
             break;
         }

@@ -103,8 +103,9 @@ void WavWriter::write(std::span<const std::int16_t> samples)
         return;
     }
     const sf_count_t wanted = sf_count_t(samples.size());
+    errno = 0;
     if (sf_write_short(m_file, samples.data(), wanted) != wanted)
-        m_error = m_output.failure(sf_strerror(m_file));
+        m_error = errno ? m_output.failure(errno) : m_output.failure(sf_strerror(m_file));
 }
 
 // Each block goes out at once, so that whoever reads hears the run as it goes.
