@@ -235,7 +235,7 @@ TEST_F(ToyrunOutputs, EachKindOfPathIsWrittenOrLeftAsItWas)
          {},
          nullptr,
          "kept.wav"},
-        {"two outputs onto a device that takes anything", {"--png", "/dev/null", "--wav", "/dev/null"}, 3, ""},
+        {"a device that takes anything, two outputs", {"--png", "%F/null", "--wav", "%F/null"}, 3, ""},
         // A closed standard stream is neither written nor read, nor lets a
         // file take its place.
         {"standard output closed, the picture to it",
@@ -277,8 +277,12 @@ TEST_F(ToyrunOutputs, EachKindOfPathIsWrittenOrLeftAsItWas)
             ::lchown(m_folder.c_str(), ORDINARY_USER, ORDINARY_USER);
         }
         fs::permissions(m_folder / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
-        const bool with_device = root && ::mknod((m_folder / "full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0;
-        if (std::string(c.name).starts_with("a full device") && !with_device) {
+        const bool with_device = root && ::mknod((m_folder / "full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0 &&
+                                 ::mknod((m_folder / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+        const bool uses_device = std::any_of(c.arguments.begin(), c.arguments.end(), [](const std::string& argument) {
+            return argument == "%F/full" || argument == "%F/null";
+        });
+        if (uses_device && !with_device) {
             std::printf("skipped \"%s\": making a device node needs root\n", c.name);
             continue;
         }
@@ -305,9 +309,11 @@ TEST_F(ToyrunOutputs, EachKindOfPathIsWrittenOrLeftAsItWas)
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
         EXPECT_EQ(snapshot(m_folder), before);
         if (with_device) {
-            struct stat status {};
-            EXPECT_EQ(::stat((m_folder / "full").c_str(), &status), 0);
-            EXPECT_TRUE(S_ISCHR(status.st_mode));
+            for (const char* device : {"full", "null"}) {
+                struct stat status {};
+                EXPECT_EQ(::stat((m_folder / device).c_str(), &status), 0);
+                EXPECT_TRUE(S_ISCHR(status.st_mode));
+            }
         }
     }
 }

@@ -167,6 +167,28 @@ TEST(Toyrun, PngShowsTheScreenTheRunEndsOn)
 
 using playkit::testing::file_bytes;
 
+// A run whose --limit could take its recording past a plain WAV's 4 GiB is
+// begun as RF64 (and, ending short, turned back into a RIFF file with the
+// longer header RF64 needs); one limit further down it is a plain WAV from
+// the start. The limit is first rounded down to ticks, then to the period
+// sounding, and the recording could last to the end of that period.
+TEST(Toyrun, TheLimitSettlesWhetherTheRecordingIsBegunAsRf64)
+{
+    const auto out = std::filesystem::temp_directory_path() / ("toyrun_rf64_" + std::to_string(::getpid()) + ".wav");
+    struct Case {
+        const char* limit;
+        const char* after_riff;  // the first chunk's name
+    };
+    const Case cases[] = {{"44739.2412", "fmt "}, {"44739.2413", "JUNK"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(toyrun(std::string("popnote --keys stop --limit ") + c.limit + " --wav " + out.string()).status, 3);
+        const std::string bytes = file_bytes(out);
+        EXPECT_EQ(bytes.substr(0, 4), "RIFF") << c.limit;
+        EXPECT_EQ(bytes.substr(12, 4), c.after_riff) << c.limit;
+    }
+    std::filesystem::remove(out);
+}
+
 // The same pattern of ordinary keys, extended keys and idle spells draws the
 // same picture, whatever the actual keys and the time of day.
 TEST(Toyrun, TheSamePatternOfKeysDrawsTheSamePicture)

@@ -46,7 +46,7 @@ public:
         using reference = const ScriptStep&;
 
         Iterator() = default;
-        Iterator(const KeyScript& script) : m_script(&script) { ++*this; }
+        explicit Iterator(const KeyScript& script) : m_script(&script) { ++*this; }
         const ScriptStep& operator*() const { return *m_step; }
         const ScriptStep* operator->() const { return &*m_step; }
         Iterator& operator++()
