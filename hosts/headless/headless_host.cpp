@@ -23,7 +23,7 @@ void HeadlessHost::show(const Screen& screen)
 
 void HeadlessHost::check_limit() const
 {
-    if (m_options.recorder && m_options.recorder->failed())
+    if (m_recording_failed)
         throw RunStopped{RunStopped::Reason::output_failed};
     if (m_now >= m_options.limit)
         throw RunStopped{RunStopped::Reason::limit};
@@ -132,6 +132,7 @@ void HeadlessHost::begin_entry(const SoundEntry& entry, std::int64_t at_period)
     if (m_options.recorder) {
         m_options.recorder->entry_began(SoundLogEntry{at_period, entry});
         m_options.recorder->speaker_changed(SpeakerEvent{at_period, hz});
+        m_recording_failed = m_options.recorder->failed();
     }
     if (!m_options.record_sound)
         return;
@@ -141,8 +142,10 @@ void HeadlessHost::begin_entry(const SoundEntry& entry, std::int64_t at_period)
 
 void HeadlessHost::fall_silent(std::int64_t at_period)
 {
-    if (m_options.recorder)
+    if (m_options.recorder) {
         m_options.recorder->speaker_changed(SpeakerEvent{at_period, 0});
+        m_recording_failed = m_options.recorder->failed();
+    }
     if (!m_options.record_sound)
         return;
     m_speaker_changes.push_back(SpeakerEvent{at_period, 0});

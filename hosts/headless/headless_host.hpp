@@ -106,6 +106,7 @@ private:
     Ticks m_last_delivery{0};
     bool m_previous_poll_empty = true;
     long long m_polls = 0;
+    bool m_recording_failed = false;  // the recorder said so after its latest news
     // Period k begins at tick k * 2048 of virtual time.
     PlayerClock m_player{48000, this};
     std::uint8_t m_print_screen_status = 0;
