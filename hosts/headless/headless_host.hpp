@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/player_clock.hpp"
+#include "common/poll_gate.hpp"
 #include "headless/key_script.hpp"
 #include "headless/speaker_timeline.hpp"
 #include "playkit/host.hpp"
@@ -104,7 +105,7 @@ private:
     HeadlessOptions m_options;
     Ticks m_now{0};
     Ticks m_last_delivery{0};
-    bool m_previous_poll_empty = true;
+    PollGate m_gate;
     long long m_polls = 0;
     bool m_recording_failed = false;  // the recorder said so after its latest news
     // Period k begins at tick k * 2048 of virtual time.
