@@ -16,7 +16,10 @@
 #include "headless/start_time.hpp"
 #include "toy_list.hpp"
 
+using playkit::all_toys;
 using playkit::printable;
+using playkit::toy_names;
+using playkit::ToyEntry;
 
 namespace toyrun {
 
