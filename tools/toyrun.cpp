@@ -12,6 +12,7 @@
 // for a bad command line or script, or an output that could not be written.
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -66,6 +67,12 @@ std::string read_key_file(const std::string& path)
     return text;
 }
 
+// Each output's option and path (empty: not asked for).
+std::array<std::pair<const char*, const std::string&>, 3> outputs_named(const Options& options)
+{
+    return {{{"--png", options.outputs.png}, {"--sound", options.outputs.sound}, {"--wav", options.outputs.wav}}};
+}
+
 // A file the run reads or writes, as the command line named it.
 struct NamedFile {
     std::string role;  // "--png FILE", for messages
@@ -84,9 +91,7 @@ void refuse_shared_files(const Options& options)
         files.push_back({"--keys-file " + printable(path),
                          path == "-" ? identity_of_descriptor(0) : identity_for_writing(path), true});
     }
-    const std::pair<const char*, const std::string&> outputs[] = {
-        {"--png", options.outputs.png}, {"--sound", options.outputs.sound}, {"--wav", options.outputs.wav}};
-    for (const auto& [flag, path] : outputs)
+    for (const auto& [flag, path] : outputs_named(options))
         if (!path.empty())
             files.push_back({std::string(flag) + " " + printable(path),
                              path == "-" ? identity_of_descriptor(1) : identity_for_writing(path), false});
@@ -106,9 +111,7 @@ void refuse_closed_streams(const Options& options, const ClosedAtStart& closed)
         usage("cannot read --keys-file -: standard input is closed");
     if (!closed.output)
         return;
-    const std::pair<const char*, const std::string&> outputs[] = {
-        {"--png", options.outputs.png}, {"--sound", options.outputs.sound}, {"--wav", options.outputs.wav}};
-    for (const auto& [flag, path] : outputs)
+    for (const auto& [flag, path] : outputs_named(options))
         if (path == "-")
             usage(std::string("cannot write ") + flag + " -: standard output is closed");
 }
