@@ -6,7 +6,8 @@
 // clock and the toy's process in and out of them.
 //
 //   playkit-chooser [--leave-note FILE]   FILE gets "left" when a grown-up leaves
-//   playkit-chooser --png FILE            writes the chooser's picture and ends
+//   playkit-chooser --png FILE [--select N]
+//                                         writes the chooser's picture (toy N framed) and ends
 #include <SDL.h>
 
 #include <algorithm>
@@ -41,16 +42,20 @@ void say(const std::string& text)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: playkit-chooser [--leave-note FILE] | --png FILE\n");
+    std::fprintf(stderr, "usage: playkit-chooser [--leave-note FILE] | --png FILE [--select 0-%zu]\n", TOY_COUNT - 1);
     return EXIT_USAGE;
 }
 
-int write_picture(const std::string& path, const ToyPictures& pictures)
+int write_picture(const std::string& path, std::size_t selected, const ToyPictures& pictures)
 {
+    ChooserState state(0);
+    while (state.selected() != selected) {
+        state.key_down({1, KeyMeaning::right, 0, false}, 0);
+        state.key_up(1);
+    }
     std::string error;
     const auto output = headless::SafeOutput::open(path, error);
-    if (!output || !headless::write_png(*output, draw_chooser(ChooserState(0), pictures), error) ||
-        !output->finish(error)) {
+    if (!output || !headless::write_png(*output, draw_chooser(state, pictures), error) || !output->finish(error)) {
         say(error);
         return 1;
     }
@@ -95,8 +100,8 @@ public:
         if (m_window)
             m_renderer = SDL_CreateRenderer(m_window, -1, 0);
         if (m_renderer)
-            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                          PICTURE_WIDTH, PICTURE_HEIGHT);
+            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH,
+                                          PICTURE_HEIGHT);
         if (!m_texture) {
             error = SDL_GetError();
             return false;
@@ -220,8 +225,8 @@ int run_chooser(const ToyPictures& pictures, const std::string& leave_note)
                 case SDL_FINGERDOWN: {
                     int width = 0, height = 0;
                     window.size(width, height);
-                    action = state.tap(window.toy_under(int(event.tfinger.x * width), int(event.tfinger.y * height)),
-                                       now);
+                    action =
+                        state.tap(window.toy_under(int(event.tfinger.x * width), int(event.tfinger.y * height)), now);
                     break;
                 }
                 case SDL_WINDOWEVENT:
@@ -275,13 +280,21 @@ int main(int argc, char** argv)
 {
     std::string png;
     std::string leave_note;
+    std::size_t selected = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if ((argument == "--png" || argument == "--leave-note") && i + 1 < argc)
             (argument == "--png" ? png : leave_note) = argv[++i];
-        else if (argument == "--help" || argument == "-h") {
-            std::printf("usage: playkit-chooser [--leave-note FILE] | --png FILE\n"
-                        "Shows the five toys full-screen and starts the one chosen; see playkit-chooser(6).\n");
+        else if (argument == "--select" && i + 1 < argc) {
+            const std::string_view number = argv[++i];
+            if (number.size() != 1 || number[0] < '0' || std::size_t(number[0] - '0') >= TOY_COUNT)
+                return usage();
+            selected = std::size_t(number[0] - '0');
+        } else if (argument == "--help" || argument == "-h") {
+            std::printf(
+                "usage: playkit-chooser [--leave-note FILE] | --png FILE [--select 0-%zu]\n"
+                "Shows the five toys full-screen and starts the one chosen; see playkit-chooser(6).\n",
+                TOY_COUNT - 1);
             return 0;
         } else
             return usage();
@@ -291,6 +304,6 @@ int main(int argc, char** argv)
     if (!problems.empty())
         say("some toys have no picture: " + problems);
     if (!png.empty())
-        return write_picture(png, pictures);
+        return write_picture(png, selected, pictures);
     return run_chooser(pictures, leave_note);
 }

@@ -10,12 +10,12 @@
 namespace playkit::session {
 namespace {
 
-constexpr int BACKGROUND = 1;   // blue
-constexpr int TITLE = 14;       // yellow
-constexpr int NAME = 15;        // white
-constexpr int FRAME = 14;       // yellow
-constexpr int SMALL_TEXT = 7;   // light grey
-constexpr int TYPED = 14;       // the letters of the leave word typed so far
+constexpr int BACKGROUND = 1;  // blue
+constexpr int TITLE = 14;      // yellow
+constexpr int NAME = 15;       // white
+constexpr int FRAME = 14;      // yellow
+constexpr int SMALL_TEXT = 7;  // light grey
+constexpr int TYPED = 14;      // the letters of the leave word typed so far
 
 constexpr int NAME_SCALE = 2;
 constexpr int NAME_GAP = 8;  // between a toy's picture and its name

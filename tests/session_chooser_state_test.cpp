@@ -50,7 +50,7 @@ TEST(ChooserState, ArrowsMoveTheChoiceOverTwoRowsAndEnterStartsIt)
     const Case cases[] = {
         {{}, 0},
         {{K::right, K::right}, 2},
-        {{K::left}, 4},                      // left of the first is the last
+        {{K::left}, 4},  // left of the first is the last
         {{K::right, K::right, K::right, K::right, K::right}, 0},
         {{K::down}, 3},                      // popnote to draw
         {{K::right, K::right, K::down}, 4},  // hoorayla has nothing below: the last toy
