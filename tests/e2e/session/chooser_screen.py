@@ -4,7 +4,8 @@
   chooser_screen.py shown EXPECTED.png SECONDS SINCE_MS
       takes screenshots (xwd of the X server that cage draws into) until one
       shows EXPECTED (playkit-chooser --png) in the largest centred 4:3 area,
-      for SECONDS at most; prints how many milliseconds after SINCE_MS (the
+      for SECONDS at most (EXPECTED may be several, separated by commas:
+      any of them); prints how many milliseconds after SINCE_MS (the
       epoch, in ms) that screenshot was taken, or what it saw instead (exit 1)
   chooser_screen.py gone EXPECTED.png SECONDS
       the same, until a screenshot no longer shows it (a toy is in front)
@@ -48,7 +49,7 @@ def problems(shot_path, expected):
 def main():
     what, expected_path, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
     since = int(sys.argv[4]) if len(sys.argv) > 4 else 0
-    expected = screen.read_png(expected_path)
+    expected = [screen.read_png(path) for path in expected_path.split(",")]
     shot_path = os.path.join(os.environ.get("WORK", "/tmp"), "chooser_shot.xwd")
     deadline = time.monotonic() + seconds
     last = "no screenshot"
@@ -57,7 +58,8 @@ def main():
         with open(shot_path, "wb") as out:
             done = subprocess.run(["xwd", "-root", "-silent"], stdout=out, stderr=subprocess.PIPE)
         if done.returncode == 0:
-            last = problems(shot_path, expected)
+            seen = [problems(shot_path, picture) for picture in expected]
+            last = None if None in seen else seen[0]
             if what == "shown" and last is None:
                 print(taken_ms - since)
                 return 0
