@@ -6,6 +6,10 @@
 # namespace of their own (a fresh /tmp), so that display numbers and X
 # sockets never meet another test's or another desktop's.
 #
+# SESSION_EXEC, when set, is the session's command (the installed package's
+# Exec line) and SESSION_CHOOSER its chooser; by default the build's
+# playkit-session runs the build's playkit-chooser.
+#
 # On top of tests/e2e/lib.sh (wait_for, hold_for, fail, keys, the evidence):
 #   start_session [VAR=VALUE...]   the session, its output window placed to
 #                                  fill the screen and given the keyboard;
@@ -23,6 +27,8 @@ export WORK
 SESSION_PID=""
 SESSION_START_MS=""
 SESSION_DISPLAY=:9
+SESSION_EXEC=${SESSION_EXEC:-}
+SESSION_CHOOSER=${SESSION_CHOOSER:-$BUILD/playkit-chooser}
 AS_NOBODY=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 
 declare -A QUIT_KEY=([popnote]=shift+Tab [popbeep]=shift+Tab [hoorayla]=Escape [draw]=q [scribbo]=q)
@@ -77,10 +83,13 @@ start_session() {
   chmod 700 "$WORK/runtime"
   # No sound server and no sound card here: the toys run silently, as in a
   # session that has none.
+  local command=(env PLAYKIT_CHOOSER="$SESSION_CHOOSER" "$BUILD/playkit-session")
+  # shellcheck disable=SC2206  # an Exec line is words
+  [ -z "$SESSION_EXEC" ] || command=($SESSION_EXEC)
   SESSION_START_MS=$(now_ms)
   spawn session "${AS_NOBODY[@]}" env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" \
     DISPLAY="$SESSION_DISPLAY" WLR_BACKENDS=x11 WLR_RENDERER=pixman PULSE_SERVER=unix:/nonexistent \
-    PLAYKIT_CHOOSER="$BUILD/playkit-chooser" "$@" "$BUILD/playkit-session"
+    "$@" "${command[@]}"
   SESSION_PID=$SPAWNED
   wait_for "cage's output window" "" output_window
   xdotool windowsize "$WAIT_SEEN" 1280 1024 windowmove "$WAIT_SEEN" 0 0 windowfocus "$WAIT_SEEN"
@@ -94,7 +103,7 @@ output_window() {
 
 chooser_picture() {  # N: the chooser's own picture of itself with toy N framed
   local png=$WORK/chooser-$1.png
-  [ -s "$png" ] || "$BUILD/playkit-chooser" --png "$png" --select "$1" || fail "playkit-chooser --png"
+  [ -s "$png" ] || "$SESSION_CHOOSER" --png "$png" --select "$1" || fail "playkit-chooser --png"
   echo "$png"
 }
 wait_chooser() {
