@@ -141,17 +141,18 @@ public:
     void size(int& width, int& height) const { SDL_GetRendererOutputSize(m_renderer, &width, &height); }
 
 private:
-    // The largest centred 4:3 area of the first monitor's part of the window
-    // (the window spans every monitor where the compositor extends it).
+    // The largest centred 4:3 area of the first monitor's part of the window:
+    // where the compositor extends the window over every monitor (from the
+    // layout's origin), the others stay black.
     SDL_Rect picture_area() const
     {
         int width = 0, height = 0;
         size(width, height);
         SDL_Rect monitor{0, 0, width, height};
         SDL_Rect first;
-        if (SDL_GetNumVideoDisplays() > 1 && SDL_GetDisplayBounds(0, &first) == 0) {
-            monitor.w = std::min(width, first.w);
-            monitor.h = std::min(height, first.h);
+        if (SDL_GetNumVideoDisplays() > 1 && SDL_GetDisplayBounds(0, &first) == 0 && first.x >= 0 && first.y >= 0 &&
+            first.x < width && first.y < height) {
+            monitor = {first.x, first.y, std::min(first.w, width - first.x), std::min(first.h, height - first.y)};
         }
         SDL_Rect area = monitor;
         if (monitor.w * 3 >= monitor.h * 4)
