@@ -43,11 +43,13 @@ descendants_of() {  # deepest first
   done
 }
 
-# Every process of the session, by PID, the deepest first, then the session
-# program itself (which waits for cage before it takes a signal).
+# Every process of the session, by PID: the session program is told first (it
+# takes the signal once cage has ended, and then does not start cage again),
+# then its processes, the deepest first, then it is waited for.
 stop_session() {
   [ -n "$SESSION_PID" ] || return 0
   local pids
+  kill -TERM "$SESSION_PID" 2>/dev/null || true
   pids=$(descendants_of "$SESSION_PID")
   # shellcheck disable=SC2086
   [ -z "$pids" ] || stop_pids $pids

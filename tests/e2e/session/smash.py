@@ -54,7 +54,7 @@ def main():
     def press(key):
         nonlocal progress, best
         alone = not down
-        out.append(f"keydown {key}")
+        out.append(f"keydown --delay 0 {key}")
         down.add(key)
         stats["presses"] += 1
         if alone and progress < len(LEAVE) and key == LEAVE[progress]:
@@ -66,7 +66,7 @@ def main():
 
     def release(key):
         if key in down:
-            out.append(f"keyup {key}")
+            out.append(f"keyup --delay 0 {key}")
             down.discard(key)
 
     while t < seconds:
@@ -104,7 +104,7 @@ def main():
                     held[key] = t + rng.uniform(0.5, 4.0)
                     stats["holds"] += 1
         elif roll < 0.93:
-            out.append(f"mousemove {rng.randrange(1280)} {rng.randrange(1024)} click {rng.choice([1, 1, 1, 2, 3])}")
+            out.append(f"mousemove {rng.randrange(1280)} {rng.randrange(1024)} click --delay 0 {rng.choice([1, 1, 1, 2, 3])}")
             stats["clicks"] += 1
         else:
             chord = [{"ctrl": "Control_L", "alt": "Alt_L", "shift": "Shift_L", "super": "Super_L"}.get(k, k)
