@@ -1,8 +1,7 @@
 // The web toys on emulated touch screens (a phone and a tablet, portrait and
 // landscape): taps are key presses, fingers that land together are one chord,
-// taps move the doodle pads' pen towards them, the held corner button is the
-// grown-up's exit, and the picture stays whole at 4:3 beside the page's own
-// controls. And on a desktop, clicks are key presses too, and the child's keys
+// taps move the doodle pads' pen towards them, the grown-up's exit ends every
+// toy, and the picture stays whole at 4:3 beside the page's own controls. And on a desktop, clicks are key presses too, and the child's keys
 // cannot restart an ended toy.
 import assert from 'node:assert/strict';
 import { accessSync, constants } from 'node:fs';
@@ -15,57 +14,7 @@ import {
   canvasImage, differingPixels, firstNotePitch, headlessFrame, removeScratch, SITE, speakerPitch, startRecording, TOYRUN,
   TOYS, WAIT_MS, waitFor, waitForCanvas, waitForState,
 } from './pages.mjs';
-
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const TABLET = { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-const EXIT_HOLD_MS = 3000;
-
-const turned = ({ width, height }) => ({ width: height, height: width });
-
-// --- touches ---------------------------------------------------------------------
-
-// Where the picture's pixel (x, y) is on the page.
-async function pagePoint(page, x, y) {
-  return page.evaluate(([px, py]) => {
-    const canvas = document.getElementById('screen');
-    const box = canvas.getBoundingClientRect();
-    return {
-      x: box.left + ((px + 0.5) / canvas.width) * box.width,
-      y: box.top + ((py + 0.5) / canvas.height) * box.height,
-    };
-  }, [x, y]);
-}
-
-// Fingers landing together at the picture's pixels `points`; resolves to a
-// function that lifts them.
-async function touchDown(page, points) {
-  const session = await page.context().newCDPSession(page);
-  const touchPoints = [];
-  for (const [index, [x, y]] of points.entries()) touchPoints.push({ ...(await pagePoint(page, x, y)), id: index + 1 });
-  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints });
-  return async () => {
-    await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    await session.detach();
-  };
-}
-
-async function tapPicture(page, x, y) {
-  const lift = await touchDown(page, [[x, y]]);
-  await lift();
-}
-
-// Holds the exit button for `ms` with one finger.
-async function holdExit(page, ms) {
-  const box = await page.locator('#grown-up-exit').boundingBox();
-  const session = await page.context().newCDPSession(page);
-  const point = { x: box.x + box.width / 2, y: box.y + box.height / 2, id: 1 };
-  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
-  await page.waitForTimeout(ms);
-  const shown = await page.evaluate(() => document.getElementById('grown-up-exit').dataset.secondsLeft);
-  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await session.detach();
-  return shown;
-}
+import { holdSteadily, parentEnds, parentHolds, PHONE, TABLET, tapPicture, touchDown, turned } from './touches.mjs';
 
 // --- the layout --------------------------------------------------------------------
 
@@ -194,16 +143,16 @@ describe('the web toys on touch screens', { timeout: 300000 }, () => {
         await waitFor(async () => differingPixels(await canvasImage(page), before) !== 0,
                       () => `${what}: the taps to change the picture`);
         // A short touch on the corner is not the exit; the button counts down while held.
-        assert.equal(await holdExit(page, 1200), '2', `${what}: the countdown`);
+        assert.equal(await holdSteadily(page, '#grown-up-exit', 1200), '2', `${what}: the countdown`);
         await page.waitForTimeout(200);
         assert.equal(await page.evaluate(() => document.getElementById('stage').dataset.state), 'running', what);
-        await holdExit(page, EXIT_HOLD_MS + 300);
+        await parentEnds(page);
         await waitForState(page, 'ended');
         assert.equal(await page.evaluate(() => document.getElementById('stage').dataset.exitStatus), '0', what);
         assert.ok(await page.isVisible('#restart'), what);
         assert.deepEqual(errors, [], what);
         if (toy === 'popnote') {
-          await page.tap('#restart');
+          await parentHolds(page, '#restart');
           await waitForState(page, 'running');
           await waitForCanvas(page, headlessFrame('popnote', ''), `${what}: the title again`);
         }
@@ -215,7 +164,7 @@ describe('the web toys on touch screens', { timeout: 300000 }, () => {
   test('the picture stays whole at 4:3 and centred, portrait and landscape, as the device turns', async () => {
     for (const device of [PHONE, TABLET]) {
       const { context, page } = await startByTap(device, 'scribbo');
-      for (const viewport of [device.viewport, turned(device.viewport), device.viewport]) {
+      for (const viewport of [device.viewport, turned(device).viewport, device.viewport]) {
         await page.setViewportSize(viewport);
         await checkLayout(page, `${viewport.width}x${viewport.height}`);
       }
