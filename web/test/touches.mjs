@@ -70,6 +70,12 @@ export class Hands {
     await this.send('touchMove');
   }
 
+  // Lifts contact `id`, the others staying down.
+  async lift(id) {
+    this.down.delete(id);
+    await this.send(this.down.size ? 'touchMove' : 'touchEnd');
+  }
+
   async liftAll() {
     this.down.clear();
     await this.send('touchEnd');
