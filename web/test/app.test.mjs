@@ -5,51 +5,30 @@
 // files' types and precompressed copies, a key that ends the host's rest at
 // once, and a page for a toy that does not exist.
 import assert from 'node:assert/strict';
-import { accessSync, constants, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
-import { serve } from '../serve.mjs';
-import { fixedClockContext, launchChromium, launchProfileChromium } from './browser.mjs';
-import { headlessFrame, removeScratch, SITE, TOYRUN, TOYS, WAIT_MS, waitForCanvas, waitForState } from './pages.mjs';
+import { fixedClockContext, launchProfileChromium } from './browser.mjs';
+import { headlessFrame, SITE, TOYS, WAIT_MS, waitForCanvas, waitForState } from './pages.mjs';
+import { servedSite } from './suite.mjs';
 import { parentEnds, PHONE } from './touches.mjs';
 
 const DESKTOP = { viewport: { width: 800, height: 600 } };
 const stateOf = (page) => page.evaluate(() => document.getElementById('stage').dataset.state);
 
 describe('the web toys as an app', { timeout: 300000 }, () => {
-  let server, site, browser;
-
-  before(async () => {
-    accessSync(join(SITE, 'playkit.wasm'));
-    accessSync(TOYRUN, constants.X_OK);
-    ({ server, url: site } = await serve(SITE));
-    browser = await launchChromium();
-  });
-
-  after(async () => {
-    await browser?.close();
-    server?.close();
-    removeScratch();
-  });
-
-  async function openToy(context, toy) {
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(`${site}${toy}.html`);
-    await waitForState(page, 'ready');
-    return { page, errors };
-  }
+  const suite = servedSite();
+  const { openToyIn } = suite;
 
   test('installable, and after the first visit every toy opens and runs offline', async () => {
     const profile = mkdtempSync(join(tmpdir(), 'playkit-web-profile-'));
     const context = await launchProfileChromium(profile, DESKTOP);
     try {
       const page = await context.newPage();
-      await page.goto(site);
+      await page.goto(suite.site);
       // The site is kept once its service worker is active.
       let timer;
       await Promise.race([
@@ -70,7 +49,7 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
       await page.reload();
       assert.equal(await page.locator('main li a').count(), TOYS.length, 'the index offline');
       for (const toy of TOYS) {
-        const { page: toyPage, errors } = await openToy(context, toy);
+        const { page: toyPage, errors } = await openToyIn(context, toy);
         await toyPage.click('#start');
         await waitForState(toyPage, 'running');
         await toyPage.waitForFunction(() => window.playkitPage.framesShown > 0, null, { timeout: WAIT_MS });
@@ -79,7 +58,7 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
         await toyPage.close();
       }
       // A page that was never kept: offline, the page that says there is no such toy.
-      await page.goto(`${site}nosuch.html`);
+      await page.goto(`${suite.site}nosuch.html`);
       assert.match(await page.textContent('main'), /no such toy/i);
     } finally {
       await context.close();
@@ -88,7 +67,7 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
   });
 
   test('the screen is kept awake while a toy runs, again after the page comes back, and let go at its end', async () => {
-    const context = await fixedClockContext(browser, DESKTOP);
+    const context = await fixedClockContext(suite.browser, DESKTOP);
     await context.addInitScript(() => {
       const log = [];
       window.wakeLog = log;
@@ -108,7 +87,7 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
         },
       });
     });
-    const { page, errors } = await openToy(context, 'popnote');
+    const { page, errors } = await openToyIn(context, 'popnote');
     const log = () => page.evaluate(() => window.wakeLog.join(', '));
     assert.equal(await log(), '');
     await page.click('#start');
@@ -132,14 +111,14 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
   });
 
   test('without the Fullscreen API the page tells the parent how to lock the device; going back stays in the toy', async () => {
-    const context = await fixedClockContext(browser, PHONE);
+    const context = await fixedClockContext(suite.browser, PHONE);
     await context.addInitScript(() => {
       delete Element.prototype.requestFullscreen;
       delete Element.prototype.webkitRequestFullscreen;
     });
     const page = await context.newPage();
-    await page.goto(site);
-    await page.goto(`${site}draw.html`);
+    await page.goto(suite.site);
+    await page.goto(`${suite.site}draw.html`);
     await waitForState(page, 'ready');
     const notice = page.locator('#no-full-screen');
     assert.ok(await notice.isVisible(), 'no word to the parent');
@@ -158,12 +137,12 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
     await waitForState(page, 'ended');
     // Ended, the history is the page's own again: one step back is the index.
     await page.evaluate(() => history.back());
-    await page.waitForURL(site, { timeout: WAIT_MS });
+    await page.waitForURL(suite.site, { timeout: WAIT_MS });
     await context.close();
 
     // Where full screen works, the parent is not asked.
-    const full = await fixedClockContext(browser, PHONE);
-    const { page: fullPage } = await openToy(full, 'draw');
+    const full = await fixedClockContext(suite.browser, PHONE);
+    const { page: fullPage } = await openToyIn(full, 'draw');
     assert.ok(!(await fullPage.locator('#no-full-screen').isVisible()), 'the notice shows with full screen');
     await full.close();
   });
@@ -182,13 +161,13 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
     }
     console.log(`the site's text: ${plain} bytes, ${gzip} with gzip, ${brotli} with brotli`);
 
-    const context = await fixedClockContext(browser, DESKTOP);
+    const context = await fixedClockContext(suite.browser, DESKTOP);
     const page = await context.newPage();
     const responses = new Map();
     page.on('response', async (response) => {
       responses.set(new URL(response.url()).pathname, await response.allHeaders());
     });
-    await page.goto(`${site}popnote.html`);
+    await page.goto(`${suite.site}popnote.html`);
     await waitForState(page, 'ready');
     await page.evaluate(() => Promise.all(['toys.json', 'toys.webmanifest'].map((name) => fetch(name).then((r) => r.text()))));
     await page.waitForTimeout(200);
@@ -208,8 +187,8 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
   });
 
   test('a key ends the host\'s rest: with the page\'s timers stretched to minutes, keys still draw at once', async () => {
-    const context = await fixedClockContext(browser, DESKTOP);
-    const { page, errors } = await openToy(context, 'draw');
+    const context = await fixedClockContext(suite.browser, DESKTOP);
+    const { page, errors } = await openToyIn(context, 'draw');
     await page.click('#start');
     await waitForState(page, 'running');
     await waitForCanvas(page, headlessFrame('draw', ''), 'the empty pad');
@@ -229,23 +208,23 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
   });
 
   test('a page for a toy that does not exist says so and links to the toys', async () => {
-    const context = await fixedClockContext(browser, DESKTOP);
+    const context = await fixedClockContext(suite.browser, DESKTOP);
     const page = await context.newPage();
     // A page made for a name that is no toy.
     const template = readFileSync(join(SITE, 'popnote.html'), 'utf8').replace('data-toy="popnote"', 'data-toy="nosuch"');
-    await page.route(`${site}nosuch.html`, (route) => route.fulfill({ contentType: 'text/html', body: template }));
-    await page.goto(`${site}nosuch.html`);
+    await page.route(`${suite.site}nosuch.html`, (route) => route.fulfill({ contentType: 'text/html', body: template }));
+    await page.goto(`${suite.site}nosuch.html`);
     await waitForState(page, 'ready');
     await page.click('#start');
     await waitForState(page, 'failed');
     assert.equal(await page.textContent('#failure'), 'There is no toy called "nosuch". Choose one of the toys instead.');
     assert.ok(await page.locator('#failed-overlay a[href="index.html"]').isVisible());
     // A page that is not there at all.
-    const response = await page.goto(`${site}nosuch-either.html`);
+    const response = await page.goto(`${suite.site}nosuch-either.html`);
     assert.equal(response.status(), 404);
     assert.match(await page.textContent('#failure'), /no such toy/i);
     await page.click('#failure a');
-    await page.waitForURL(`${site}index.html`, { timeout: WAIT_MS });
+    await page.waitForURL(`${suite.site}index.html`, { timeout: WAIT_MS });
     await context.close();
   });
 });

@@ -5,14 +5,11 @@
 // restarts an ended one; a parent's deliberate hold and tap still do. And
 // the exit button is plain to see for the parent and dull for the child.
 import assert from 'node:assert/strict';
-import { accessSync } from 'node:fs';
-import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { serve } from '../serve.mjs';
-import { fixedClockContext, launchChromium } from './browser.mjs';
 import { decodeRgbPng } from './png.mjs';
-import { SITE, WAIT_MS, waitForState } from './pages.mjs';
+import { WAIT_MS, waitForState } from './pages.mjs';
+import { servedSite } from './suite.mjs';
 import {
   centreOf, CONFIRM_MS, DEVICES, EXIT_HOLD_MS, Hands, holdSteadily, pagePoint, parentEnds, parentHolds, PHONE, seeded,
   tapAt, turned,
@@ -64,30 +61,7 @@ const CHILD = {
 };
 
 describe('the grown-up\'s controls against a child\'s hands', { timeout: 300000 }, () => {
-  let server, site, browser;
-
-  before(async () => {
-    accessSync(join(SITE, 'playkit.wasm'));
-    ({ server, url: site } = await serve(SITE));
-    browser = await launchChromium();
-  });
-
-  after(async () => {
-    await browser?.close();
-    server?.close();
-  });
-
-  async function startByTap(device, toy) {
-    const context = await fixedClockContext(browser, device);
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(`${site}${toy}.html`);
-    await waitForState(page, 'ready');
-    await page.tap('#start');
-    await waitForState(page, 'running');
-    return { context, page, errors };
-  }
+  const { startByTap } = servedSite();
 
   test('no child\'s hand ends a toy, on a phone and a tablet, portrait and landscape; the parent\'s hold and tap do', async () => {
     const toys = ['popnote', 'draw', 'hoorayla', 'scribbo'];

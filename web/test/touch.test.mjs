@@ -4,16 +4,14 @@
 // toy, and the picture stays whole at 4:3 beside the page's own controls. And on a desktop, clicks are key presses too, and the child's keys
 // cannot restart an ended toy.
 import assert from 'node:assert/strict';
-import { accessSync, constants } from 'node:fs';
-import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { serve } from '../serve.mjs';
-import { fixedClockContext, launchChromium } from './browser.mjs';
+import { fixedClockContext } from './browser.mjs';
 import {
-  canvasImage, differingPixels, firstNotePitch, headlessFrame, removeScratch, SITE, speakerPitch, startRecording, TOYRUN,
-  TOYS, WAIT_MS, waitFor, waitForCanvas, waitForState,
+  canvasImage, differingPixels, firstNotePitch, headlessFrame, speakerPitch, startRecording, TOYS, WAIT_MS, waitFor,
+  waitForCanvas, waitForState,
 } from './pages.mjs';
+import { servedSite } from './suite.mjs';
 import { holdSteadily, parentEnds, parentHolds, PHONE, TABLET, tapPicture, touchDown, turned } from './touches.mjs';
 
 // --- the layout --------------------------------------------------------------------
@@ -41,37 +39,8 @@ async function checkLayout(page, what) {
 // --- the tests --------------------------------------------------------------------
 
 describe('the web toys on touch screens', { timeout: 300000 }, () => {
-  let server, site, browser;
-
-  before(async () => {
-    accessSync(join(SITE, 'playkit.wasm'));
-    accessSync(TOYRUN, constants.X_OK);
-    ({ server, url: site } = await serve(SITE));
-    browser = await launchChromium();
-  });
-
-  after(async () => {
-    await browser?.close();
-    server?.close();
-    removeScratch();
-  });
-
-  async function openToy(device, toy) {
-    const context = await fixedClockContext(browser, device);
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(`${site}${toy}.html`);
-    await waitForState(page, 'ready');
-    return { context, page, errors };
-  }
-
-  async function startByTap(device, toy) {
-    const opened = await openToy(device, toy);
-    await opened.page.tap('#start');
-    await waitForState(opened.page, 'running');
-    return opened;
-  }
+  const suite = servedSite();
+  const { startByTap } = suite;
 
   test('popnote: taps start it and draw the shapes the same keys draw, with the tune', async () => {
     const { context, page, errors } = await startByTap(PHONE, 'popnote');
@@ -173,9 +142,9 @@ describe('the web toys on touch screens', { timeout: 300000 }, () => {
   });
 
   test('on a desktop, clicks are key presses; Space and Enter after the end do not restart, a click does', async () => {
-    const context = await fixedClockContext(browser, { viewport: { width: 800, height: 600 } });
+    const context = await fixedClockContext(suite.browser, { viewport: { width: 800, height: 600 } });
     const page = await context.newPage();
-    await page.goto(`${site}popnote.html`);
+    await page.goto(`${suite.site}popnote.html`);
     await waitForState(page, 'ready');
     await page.click('#start');
     await waitForState(page, 'running');
