@@ -40,7 +40,7 @@ export function grownUpExit({ stage, button, confirm, onEnd }) {
     onProgress: showCountdown,
     onReady: () => {
       showCountdown(EXIT_HOLD_MS);
-      makeOffer();
+      if (stage.dataset.state === 'running') makeOffer();
     },
   });
 

@@ -50,9 +50,10 @@ export function onContacts(listener) {
   return () => listeners.delete(listener);
 }
 
+// Whether (x, y) falls on `element` as shown (a hidden one has no box).
 export function inside(element, x, y) {
   const box = element.getBoundingClientRect();
-  return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+  return box.width > 0 && box.height > 0 && x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
 }
 
 // A lone fingertip landing on `element`: the event of the landing, when it is one.

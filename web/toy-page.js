@@ -35,6 +35,7 @@ const toyName = stage.dataset.toy;
 
 let module = null;
 let host = 0;  // the running toy's host object in the module, 0 between runs
+let rest = null;  // {done, timer} while the host rests
 
 // The audio graph, kept for the page's life; exposed for tests and debugging.
 const audio = { context: null, node: null };
@@ -84,7 +85,6 @@ const page = {
     done();
   },
 };
-let rest = null;  // {done, timer} while the host rests
 
 // --- keys ---------------------------------------------------------------------
 
@@ -126,9 +126,9 @@ window.addEventListener('keyup', preventWhileRunning, { capture: true });
 window.addEventListener('keypress', preventWhileRunning, { capture: true });
 window.addEventListener('contextmenu', preventWhileRunning, { capture: true });
 
-// After the end only a click or a tap on "Start again" restarts: Space never
-// presses it, and Enter only once a Tab has moved there (the page never moves
-// the focus to it).
+// After the end only a click on "Start again" (or a hold, on a touch screen)
+// restarts: Space never presses it, and Enter only once a Tab has moved there
+// (the page never moves the focus to it).
 function keepSpaceOffRestart(event) {
   if (event.target === restartButton && (event.key === ' ' || event.code === 'Space')) event.preventDefault();
 }
@@ -247,12 +247,13 @@ let lastPointerType = '';
 window.addEventListener('pointerdown', (event) => { lastPointerType = event.pointerType; }, { capture: true });
 
 function byHoldOnTouch(control, act) {
-  const hold = new SteadyHold(control, {
+  new SteadyHold(control, {
     holdMs: ENDED_HOLD_MS,
-    onProgress: (heldMs) => control.style.setProperty('--held', String(heldMs / ENDED_HOLD_MS)),
-    onReady: () => control.classList.add('ready'),
+    onProgress: (heldMs) => {
+      control.style.setProperty('--held', String(heldMs / ENDED_HOLD_MS));
+      control.classList.toggle('ready', heldMs >= ENDED_HOLD_MS);
+    },
     onRelease: (ready) => {
-      control.classList.remove('ready');
       if (ready && stage.dataset.state === 'ended') act();
     },
   });
@@ -262,7 +263,6 @@ function byHoldOnTouch(control, act) {
     else act();
     if (control.tagName === 'A') event.preventDefault();
   });
-  return hold;
 }
 
 startButton.addEventListener('click', run);

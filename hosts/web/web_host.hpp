@@ -6,10 +6,10 @@
 // browser paints, delivers key events and runs the audio callback, and the toy
 // goes on when the rest ends, or as soon as a key, a tap or the page's end
 // arrives, so that a key's frame does not wait out the rest. Everything here
-// therefore runs on one thread: the page's calls
-// into the host (key_arrived, pull_audio) only ever come while the toy is
-// suspended in a yield, so nothing is shared across threads and the player's
-// hold only has to defer steps that would fall inside it.
+// therefore runs on one thread: the page's calls into the host (key_arrived,
+// pull_audio) only ever come while the toy is suspended in a yield, so nothing
+// is shared across threads and the player's hold only has to defer steps that
+// would fall inside it.
 //
 // Sound: the page's audio callback pulls samples from the band-limited square
 // wave, and the player's clock counts its periods from the samples pulled.

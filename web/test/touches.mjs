@@ -70,10 +70,12 @@ export class Hands {
     await this.send('touchMove');
   }
 
-  // Lifts contact `id`, the others staying down.
+  // Lifts contact `id`, the others staying down (a touchEnd that names the
+  // point lifts only that one).
   async lift(id) {
+    const point = this.down.get(id);
     this.down.delete(id);
-    await this.send(this.down.size ? 'touchMove' : 'touchEnd');
+    await this.session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [point] });
   }
 
   async liftAll() {
