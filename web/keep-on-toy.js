@@ -122,14 +122,13 @@ function dropHistoryGuard() {
 // --- together --------------------------------------------------------------------
 
 // At a run's start, inside the click or tap that starts it; gives whether
-// the stage is in full screen.
+// the stage is in full screen. The wake lock is not waited for: a browser
+// that is slow to grant it does not hold up the toy.
 export async function keepOnToy(stage) {
   guardHistory();
   wake.wanted = true;
-  const locked = lockWake();
-  const full = await enterFullScreen(stage);
-  await locked;
-  return full;
+  lockWake();
+  return enterFullScreen(stage);
 }
 
 export async function letGoOfToy() {
