@@ -11,7 +11,7 @@ import { decodeRgbPng } from './png.mjs';
 import { WAIT_MS, waitForState } from './pages.mjs';
 import { servedSite } from './suite.mjs';
 import {
-  centreOf, CONFIRM_MS, DEVICES, EXIT_HOLD_MS, Hands, holdSteadily, pagePoint, parentEnds, parentHolds, PHONE, seeded,
+  centreOf, CONFIRM_MS, DEVICES, EXIT_HOLD_MS, Hands, pagePoint, parentEnds, parentHolds, PHONE, seeded,
   tapAt, turned,
 } from './touches.mjs';
 
@@ -19,7 +19,8 @@ const state = (page) => page.evaluate(() => document.getElementById('stage').dat
 const offered = (page) => page.evaluate(() => document.getElementById('grown-up-confirm')?.hidden === false);
 
 // --- what a child's hands do ---------------------------------------------------------
-// Each gets the page and the exit button's box, and leaves no finger down.
+// Each gets the hands on the page, the exit button's box and the page; what
+// it leaves down is lifted after it.
 
 const CHILD = {
   // The first finger just beside the button, then eleven more over the corner,
@@ -38,7 +39,7 @@ const CHILD = {
   async 'a drag from the button across the picture'(hands, button, page) {
     const start = { x: button.x + button.width / 2, y: button.y + button.height / 2 };
     const [finger] = await hands.land(start);
-    const middle = await pagePoint(hands.page, 320, 100);
+    const middle = await pagePoint(page, 320, 100);
     for (let step = 1; step <= 70; ++step) {
       const along = step / 70;
       await hands.move(finger, { x: start.x + (middle.x - start.x) * along, y: start.y + (middle.y - start.y) * along });
