@@ -25,7 +25,9 @@ void set_guard_hints();
 
 class BabyProofing {
 public:
-    BabyProofing(SDL_Window* window, Ticks now);
+    // `takes_back`: whether the desktop lets the toy's X11 window take the
+    // keyboard back (false through sway's Xwayland).
+    BabyProofing(SDL_Window* window, bool takes_back, Ticks now);
     ~BabyProofing();
     BabyProofing(const BabyProofing&) = delete;
     BabyProofing& operator=(const BabyProofing&) = delete;

@@ -29,15 +29,16 @@ GrabAnswer answer(int status)
 
 }  // namespace
 
-std::unique_ptr<X11Holds> X11Holds::attach(SDL_Window* window)
+std::unique_ptr<X11Holds> X11Holds::attach(SDL_Window* window, bool takes_back)
 {
     const std::optional<X11Window> x11 = x11_window(window);
     if (!x11)
         return nullptr;
-    return std::unique_ptr<X11Holds>(new X11Holds(*x11));
+    return std::unique_ptr<X11Holds>(new X11Holds(*x11, takes_back));
 }
 
-X11Holds::X11Holds(const X11Window& window) : m_window(window), m_xwayland(is_xwayland(window.display))
+X11Holds::X11Holds(const X11Window& window, bool takes_back)
+    : m_window(window), m_report(takes_back), m_xwayland(is_xwayland(window.display))
 {
     Window root = 0;
     Window* children = nullptr;

@@ -17,8 +17,8 @@ namespace playkit::sdl {
 
 class X11Holds {
 public:
-    // Nothing when the window is not an X11 one.
-    static std::unique_ptr<X11Holds> attach(SDL_Window* window);
+    // Nothing when the window is not an X11 one. `takes_back` as for HoldReport.
+    static std::unique_ptr<X11Holds> attach(SDL_Window* window, bool takes_back);
     ~X11Holds();
     X11Holds(const X11Holds&) = delete;
     X11Holds& operator=(const X11Holds&) = delete;
@@ -39,7 +39,7 @@ public:
     bool window_gone() const { return m_window_gone; }
 
 private:
-    explicit X11Holds(const X11Window& window);
+    X11Holds(const X11Window& window, bool takes_back);
     GrabAnswer grab_keyboard();
     GrabAnswer grab_pointer();
     bool has_focus(Window& focus) const;
