@@ -51,7 +51,7 @@ TEST(SdlVideoDriver, DesktopToldByItsOwnGlobalsBeforeItsName)
         {&mutter, nullptr, Compositor::gnome},
         {&mutter, "KDE", Compositor::gnome},
         {&sway, "sway", Compositor::wlroots},
-        {&cage, nullptr, Compositor::wlroots},
+        {&cage, nullptr, Compositor::kiosk},
         {&plain, "ubuntu:GNOME", Compositor::gnome},
         {&plain, "KDE", Compositor::kwin},
         {&plain, "GNOME-Flashback-x", Compositor::unknown},
@@ -65,6 +65,7 @@ TEST(SdlVideoDriver, DesktopToldByItsOwnGlobalsBeforeItsName)
     EXPECT_TRUE(xwayland_keeps_keyboard(Compositor::kwin));
     EXPECT_FALSE(xwayland_keeps_keyboard(Compositor::wlroots));
     EXPECT_FALSE(xwayland_keeps_keyboard(Compositor::unknown));
+    EXPECT_FALSE(xwayland_keeps_keyboard(Compositor::kiosk));
 }
 
 TEST(SdlVideoDriver, NoDisplayLineNamesWhatWasTriedInPlainWords)

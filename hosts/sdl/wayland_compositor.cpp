@@ -35,8 +35,9 @@ Compositor compositor_from(const std::vector<std::string>& globals, const char* 
         return Compositor::kwin;
     if (lists(globals, "gtk_shell1"))
         return Compositor::gnome;
+    // A wlroots desktop has panels and launchers on its layer shell; a kiosk has none.
     if (lists(globals, "zwlr_screencopy_manager_v1") || lists(globals, "zwlr_export_dmabuf_manager_v1"))
-        return Compositor::wlroots;
+        return lists(globals, "zwlr_layer_shell_v1") ? Compositor::wlroots : Compositor::kiosk;
     if (names(current_desktop, "GNOME"))
         return Compositor::gnome;
     if (names(current_desktop, "KDE"))

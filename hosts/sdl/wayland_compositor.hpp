@@ -3,8 +3,9 @@
 // from XDG_CURRENT_DESKTOP. The desktops differ in what holds there: GNOME
 // Shell and KWin let an X11 window keep the keyboard through their Xwayland
 // with no question asked, while their native shortcuts inhibitor asks the
-// parent (GNOME) or is given up on Super+Escape; wlroots desktops (sway,
-// cage) give an X11 window nothing and hold a native one. Plain functions,
+// parent (GNOME) or is given up on Super+Escape; wlroots desktops (sway)
+// give an X11 window nothing and hold a native one; a kiosk has no
+// shortcuts to hold. Plain functions,
 // so that every desktop's case is testable without one.
 #pragma once
 #include <string>
@@ -16,7 +17,8 @@ enum class Compositor {
     unknown,
     gnome,    // mutter: GNOME Shell, or plain mutter
     kwin,     // KDE Plasma
-    wlroots,  // sway, cage and the like
+    wlroots,  // sway and the like
+    kiosk,    // a wlroots kiosk (cage): one program full-screen, no shortcuts, no panel
 };
 
 // `globals` are the interface names the registry listed;

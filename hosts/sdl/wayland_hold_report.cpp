@@ -8,12 +8,13 @@ std::vector<std::string> missing_hold_lines(WindowPath path, const DesktopOffers
     std::vector<std::string> lines;
     if (path == WindowPath::x11)
         return lines;
-    if (path == WindowPath::wayland && !offers.shortcuts_inhibit)
+    // A kiosk runs one program and has no shortcuts to hold.
+    if (path == WindowPath::wayland && !offers.shortcuts_inhibit && offers.compositor != Compositor::kiosk)
         lines.push_back(
             "desktop shortcuts are not held: this desktop does not let a program keep them, so Alt+Tab "
             "and the logo key still work; stay near the child, or use a desktop that does (GNOME, KDE "
             "Plasma, sway)");
-    if (path == WindowPath::xwayland && !offers.xwayland_grab)
+    if (path == WindowPath::xwayland && !offers.xwayland_grab && offers.compositor != Compositor::kiosk)
         lines.push_back(
             "desktop shortcuts are not held: this desktop does not let X11 programs keep them, so Alt+Tab "
             "and the logo key still work; leave SDL_VIDEODRIVER unset so that the toy runs natively on "
