@@ -89,10 +89,14 @@ void DesktopHolds::update(Ticks now)
     m_wayland->dispatch();
     const bool focused = this->focused();
     m_focused_once = m_focused_once || focused;
+    // A new full-screen window is the desktop's to focus: one that has not
+    // had the focus yet (a dialog came first) counts as having it, so that
+    // what it does not hold is said.
+    const bool due_focus = focused || !m_focused_once;
     const DesktopOffers& offers = m_wayland->offers();
     if (offers.shortcuts_inhibit) {
         m_shortcuts.set_active(m_wayland->shortcuts_active(), now);
-        m_shortcuts.set_focus(focused, now);
+        m_shortcuts.set_focus(due_focus, now);
         if (m_shortcuts.due_warning(now)) {
             say(shortcuts_not_allowed_line(m_program, m_compositor));
             // Held before and taken back while the toy kept the focus: asked
@@ -113,9 +117,9 @@ void DesktopHolds::update(Ticks now)
         if (m_pointer.due_back())
             say(pointer_kept_again_line());
     }
-    // A native window cannot take the keyboard back from a window that
-    // popped up over it: said, for as long as it lasts.
-    m_keyboard.set_focus(m_focused_once, now);
+    // A native window cannot take the keyboard from a window that popped
+    // up over it: said, for as long as it lasts.
+    m_keyboard.set_focus(true, now);
     m_keyboard.set_active(focused, now);
     if (m_keyboard.due_warning(now))
         say(keyboard_elsewhere_line());

@@ -74,8 +74,13 @@ void MonitorCovers::cover(SDL_Window* toy)
         paint_black(window);
         if (!wayland)
             make_full_screen(window, monitors[i]);
-        if (const std::optional<X11Window> x11 = x11_window(window))
+        if (const std::optional<X11Window> x11 = x11_window(window)) {
             ask_window_state(*x11, true, "_NET_WM_STATE_ABOVE");
+            // A window manager that places new windows by the focus (GNOME's
+            // puts them on the toy's monitor) is told the cover's monitor.
+            if (monitors[i].sdl_display)
+                ask_full_screen_on(*x11, monitors[i].index);
+        }
     }
     // The toy's window stays the one in front.
     SDL_RaiseWindow(toy);

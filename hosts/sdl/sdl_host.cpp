@@ -142,11 +142,13 @@ void SdlHost::finish_start()
     const std::optional<DesktopOffers>& desktop = m_session->desktop();
     m_guard = std::make_unique<BabyProofing>(m_display->window(), !desktop || desktop->xwayland_grab, m_clock.now());
     m_holds = std::make_unique<DesktopHolds>(m_display->window(), m_title, desktop, m_clock.now());
-    // Without a window manager SDL waits 100 ms for one to confirm the
-    // state; the first picture is on the screen by then.
-    make_full_screen(m_display->window(), m_monitor);
+    // The covers first: sway shows what it has placed on the other
+    // monitors only once a later change (the toy going full-screen) is
+    // carried out. Without a window manager SDL waits 100 ms for one to
+    // confirm the full-screen state; the first picture is up by then.
     m_covers = std::make_unique<MonitorCovers>(m_title, m_monitor_watch.get());
     m_covers->cover(m_display->window());
+    make_full_screen(m_display->window(), m_monitor);
     m_holds->hold_windows(m_covers->windows());
 }
 

@@ -77,8 +77,8 @@ std::string pointer_kept_again_line()
 
 std::string keyboard_elsewhere_line()
 {
-    return "the keyboard went to another window: this desktop does not let the toy take it back, so keys reach that "
-           "window; click the toy to give the keyboard back to it";
+    return "another window has the keyboard (a dialog, or a window that opened over the toy): this desktop does not "
+           "let the toy take it, so keys reach that window; answer it, or click the toy";
 }
 
 std::string keyboard_back_line()

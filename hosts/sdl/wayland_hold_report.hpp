@@ -52,8 +52,8 @@ std::string shortcuts_held_again_line();
 std::string pointer_not_confined_line(bool offered, Compositor compositor);
 std::string pointer_kept_again_line();
 
-// The line for the keyboard taken by another window (one that popped up),
-// which a native Wayland window cannot take back, and the line for its return.
+// The line for the keyboard with another window (a dialog, one that popped
+// up), which a native Wayland window cannot take, and the line for its return.
 std::string keyboard_elsewhere_line();
 std::string keyboard_back_line();
 
