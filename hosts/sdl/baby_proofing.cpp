@@ -33,8 +33,8 @@ void set_guard_hints()
     SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
 }
 
-BabyProofing::BabyProofing(SDL_Window* window, bool takes_back, Ticks now)
-    : m_window(window), m_x11(X11Holds::attach(window, takes_back))
+BabyProofing::BabyProofing(SDL_Window* window, const X11Desktop& x11, Ticks now)
+    : m_window(window), m_x11(X11Holds::attach(window, x11))
 {
     SDL_DisableScreenSaver();
     SDL_ShowCursor(SDL_DISABLE);

@@ -16,6 +16,7 @@
 #include "sdl/video_driver.hpp"
 #include "sdl/wayland_holds.hpp"
 #include "sdl/x11_errors.hpp"
+#include "sdl/x11_holds.hpp"
 #include "sdl/x11_window.hpp"
 
 namespace playkit::sdl {
@@ -140,7 +141,13 @@ void SdlHost::finish_start()
     // Sound first: the player has been waiting for it.
     m_audio->start(m_session->start_audio(), m_clock.now());
     const std::optional<DesktopOffers>& desktop = m_session->desktop();
-    m_guard = std::make_unique<BabyProofing>(m_display->window(), !desktop || desktop->xwayland_grab, m_clock.now());
+    X11Desktop x11;
+    if (desktop) {
+        x11.takes_back = desktop->xwayland_grab;
+        x11.sets_focus = desktop->compositor != Compositor::kwin;
+        x11.grabs_pointer = desktop->compositor != Compositor::kwin;
+    }
+    m_guard = std::make_unique<BabyProofing>(m_display->window(), x11, m_clock.now());
     m_holds = std::make_unique<DesktopHolds>(m_display->window(), m_title, desktop, m_clock.now());
     // The covers first: sway shows what it has placed on the other
     // monitors only once a later change (the toy going full-screen) is
