@@ -2,8 +2,8 @@
 # The real host on whole desktops as a parent meets them, headless (GNOME Shell,
 # KWin, sway with Debian's own config, cage), through ../desktops/desktop.sh:
 #   tests/e2e/wayland/desktops.sh [BUILD_DIR] [CASE...]
-# CASE is DESKTOP-OUTPUTS (gnome-1 gnome-2 kwin-1 kwin-2 sway-2 cage-1; all by
-# default). Each case, with SDL_VIDEODRIVER unset:
+# CASE is DESKTOP-OUTPUTS (gnome-1 gnome-2 kwin-1 kwin-2 sway-2 cage-1) or
+# weston-headless (all by default). Each desktop case, with SDL_VIDEODRIVER unset:
 #   - the desktop's shortcuts reach it before the toy (Alt+F4 closes a plain
 #     window; on GNOME the logo key opens the overview);
 #   - the toy comes up in front on one monitor, every other one black (from
@@ -13,6 +13,8 @@
 #     from the front, and a window that pops up does not keep the focus;
 #   - Shift-Tab ends it with status 0, and its standard error holds exactly
 #     the lines expected there.
+# weston-headless: a desktop with no seat (nothing can type there); the toy
+# says so in one line and ends with status 1.
 # Prints one line per case and a last line; exit 1 when a case failed, 2 when
 # a desktop could not start. KEEP_E2E_WORK=1 keeps the folders of passing cases.
 set -uo pipefail
@@ -21,9 +23,9 @@ desk=$here/../desktops/desktop.sh
 build=$here/../../build
 cases=()
 for a in "$@"; do
-  case $a in *-[1-4]) cases+=("$a") ;; *) build=$a ;; esac
+  case $a in *-[1-4] | weston-headless) cases+=("$a") ;; *) build=$a ;; esac
 done
-[ ${#cases[@]} -gt 0 ] || cases=(gnome-1 gnome-2 kwin-1 kwin-2 sway-2 cage-1)
+[ ${#cases[@]} -gt 0 ] || cases=(gnome-1 gnome-2 kwin-1 kwin-2 sway-2 cage-1 weston-headless)
 build=$(cd "$build" && pwd)
 [ -x "$build/popnote" ] && [ -x "$build/toyrun" ] || { echo "no popnote or toyrun in $build: build first"; exit 2; }
 # GdkPixbuf turns the desktops' PNG screenshots into what ../screen.py reads.
@@ -82,7 +84,27 @@ covered() {
 # of when the toy was up, as each look takes a moment).
 up() { looked=$(date +%s%N); in_front && { [ "$desktop" = kwin ] || covered; }; }
 
+# no_seat: weston's headless backend offers no wl_seat.
+no_seat() {
+  local x=$WORK/weston-headless
+  mkdir -p "$x"; chmod 700 "$x"
+  "$here/ns.sh" "$WORK" "$build" -- bash -c '
+    XDG_RUNTIME_DIR=$1 weston --backend=headless-backend.so --socket=pk-0 >"$1/weston.log" 2>&1 &
+    for i in $(seq 50); do [ -S "$1/pk-0" ] && break; sleep 0.1; done
+    XDG_RUNTIME_DIR=$1 WAYLAND_DISPLAY=pk-0 SDL_AUDIODRIVER=dummy timeout 20 "$2/popnote" >"$1/toy.log" 2>&1
+    echo $? >"$1/toy.status"; kill $!; wait' no-seat "$x" "$build"
+  local status lines
+  status=$(cat "$x/toy.status" 2>/dev/null) lines=$(grep -c . "$x/toy.log")
+  if [ "$status" = 1 ] && [ "$lines" = 1 ] && grep -q '^popnote: the Wayland display pk-0 has no keyboard or mouse' "$x/toy.log"; then
+    echo "ok   wayland desktop weston-headless: status 1 and one line: $(cat "$x/toy.log")"
+  else
+    echo "FAIL wayland desktop weston-headless: status ${status:-none}, said: $(tr '\n' '|' <"$x/toy.log")"
+    failed=$((failed + 1))
+  fi
+}
+
 for case in "${cases[@]}"; do
+  [ "$case" = weston-headless ] && { no_seat; continue; }
   desktop=${case%-*} outputs=${case##*-}
   dir=$WORK/$case log=$WORK/$case.log ok=1
   toylog=$dir/toy.log
