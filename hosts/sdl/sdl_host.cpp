@@ -149,13 +149,21 @@ void SdlHost::finish_start()
     }
     m_guard = std::make_unique<BabyProofing>(m_display->window(), x11, m_clock.now());
     m_holds = std::make_unique<DesktopHolds>(m_display->window(), m_title, desktop, m_clock.now());
-    // The covers first: sway shows what it has placed on the other
-    // monitors only once a later change (the toy going full-screen) is
-    // carried out. Without a window manager SDL waits 100 ms for one to
-    // confirm the full-screen state; the first picture is up by then.
+    // Without a window manager SDL waits 100 ms for one to confirm the
+    // full-screen state; the first picture is up by then. The covers come
+    // first, as sway shows what it has placed on the other monitors only
+    // once a later change (the toy going full-screen) is carried out; but
+    // after the toy on the other Wayland desktops, where SDL, seeing the toy
+    // go full-screen where a cover already is, would minimise that cover.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool wayland = driver && std::string_view(driver) == "wayland";
+    const bool covers_first = !wayland || (desktop && desktop->compositor == Compositor::wlroots);
+    if (!covers_first)
+        make_full_screen(m_display->window(), m_monitor);
     m_covers = std::make_unique<MonitorCovers>(m_title, m_monitor_watch.get());
     m_covers->cover(m_display->window());
-    make_full_screen(m_display->window(), m_monitor);
+    if (covers_first)
+        make_full_screen(m_display->window(), m_monitor);
     m_holds->hold_windows(m_covers->windows());
 }
 

@@ -16,7 +16,9 @@
 # weston-headless: a desktop with no seat (nothing can type there); the toy
 # says so in one line and ends with status 1.
 # Prints one line per case and a last line; exit 1 when a case failed, 2 when
-# a desktop could not start. KEEP_E2E_WORK=1 keeps the folders of passing cases.
+# a desktop could not start. KEEP_E2E_WORK=1 keeps the folders of passing cases;
+# TOY_DRIVER=wayland (or x11) sets the toy's SDL_VIDEODRIVER, to measure the
+# path not chosen (its lines then differ from those expected).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 desk=$here/../desktops/desktop.sh
@@ -56,8 +58,9 @@ toy_running() { [ ! -s "$toylog.status" ]; }
 in_front() {
   local w; w=$(windows)
   case $desktop in
-    gnome) grep -q "FOCUSED .*title='popnote' .* shown" <<<"$w" && grep -q '^overview: hidden' <<<"$w" &&
-      [ "$(grep -c "title='popnote\( (cover)\)\?' .* shown" <<<"$w")" = "$outputs" ] ;;
+    # GNOME lists no window that keeps off the taskbar, as the covers do:
+    # the screenshots tell them.
+    gnome) grep -q "FOCUSED .*title='popnote' .* shown" <<<"$w" && grep -q '^overview: hidden' <<<"$w" ;;
     kwin) grep -q '^active: title="popnote" .*fullscreen=true minimized=false' <<<"$w" &&
       [ "$(grep -c '^window: .*title="popnote\( (cover)\)\?" .*fullscreen=true minimized=false' <<<"$w")" = "$outputs" ] &&
       grep -q '| desktop 1$' <<<"$w" ;;
@@ -66,16 +69,18 @@ in_front() {
     cage) toy_running ;;
   esac
 }
-# covered: one monitor shows toyrun's title picture, every other is black.
+# covered [PICTURE]: one monitor shows toyrun's PICTURE (the title by default;
+# "-" for any picture that is not black), every other is black.
 covered() {
   "$desk" shot "$dir" "$dir/shot.png" >/dev/null 2>&1 || return 1
   "$png_python" "$here/png_xwd.py" "$dir/shot.png" "$dir/shot.xwd" || return 1
-  local n toy=0 black=0
+  local n toy=0 black=0 part
   for n in $(seq 0 $((outputs - 1))); do
-    if python3 "$here/../screen.py" compare "$dir/shot.xwd" "$WORK/title.png" "1280x1024+$((n * 1280))+0" 2>/dev/null; then
-      toy=$((toy + 1))
-    elif python3 "$here/../screen.py" black "$dir/shot.xwd" "1280x1024+$((n * 1280))+0" 2>/dev/null; then
+    part=1280x1024+$((n * 1280))+0
+    if python3 "$here/../screen.py" black "$dir/shot.xwd" "$part" 2>/dev/null; then
       black=$((black + 1))
+    elif [ "${1:-}" = - ] || python3 "$here/../screen.py" compare "$dir/shot.xwd" "${1:-$WORK/title.png}" "$part" 2>/dev/null; then
+      toy=$((toy + 1))
     fi
   done
   [ $toy = 1 ] && [ $((toy + black)) = "$outputs" ]
@@ -129,7 +134,8 @@ for case in "${cases[@]}"; do
     fi
   fi
   start=$(date +%s%N)
-  "$desk" run "$dir" --log "$toylog" -- env SDL_AUDIODRIVER=dummy "$build/popnote" >>"$log" 2>&1
+  "$desk" run "$dir" --log "$toylog" -- env SDL_AUDIODRIVER=dummy ${TOY_DRIVER:+SDL_VIDEODRIVER=$TOY_DRIVER} \
+    "$build/popnote" >>"$log" 2>&1
   if wait_until 20 up; then
     took=$(((looked - start) / 1000000))
   else
@@ -146,6 +152,7 @@ for case in "${cases[@]}"; do
     toy_running || { fail "the toy ended after $k"; break; }
   done
   [ ${#taken[@]} = 0 ] || fail "the toy was not in front after ${taken[*]}: $(windows | tr '\n' ';')"
+  case $desktop in gnome | sway) covered - || fail "after the shortcuts a monitor was neither the toy's nor black" ;; esac
   # A window that pops up (here the plain window again) does not keep the focus.
   popup=-
   if [ "$desktop" != cage ]; then
