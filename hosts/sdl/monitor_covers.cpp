@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "sdl/wayland_holds.hpp"
 #include "sdl/x11_window.hpp"
 
 namespace playkit::sdl {
@@ -47,6 +48,9 @@ void MonitorCovers::clear()
 
 void MonitorCovers::cover(SDL_Window* toy)
 {
+    // No new window on a connection the desktop has closed: the run ends.
+    if (wayland_connection_lost(toy))
+        return;
     std::vector<Monitor> monitors = desktop_monitors(m_watch);
     if (m_covered && monitors == m_monitors)
         return;

@@ -2,6 +2,7 @@
 // see wayland_holds.hpp.
 #include "sdl/wayland_holds.hpp"
 
+#include <SDL_syswm.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -244,6 +245,15 @@ bool WaylandHolds::shortcuts_active() const
 bool WaylandHolds::has_pointer() const
 {
     return m_objects->pointer != nullptr;
+}
+
+bool wayland_connection_lost(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
+        return false;
+    return wl_display_get_error(info.info.wl.display) != 0;
 }
 
 std::optional<DesktopOffers> wayland_desktop_offers(const char* current_desktop)

@@ -12,6 +12,7 @@
 
 #include "sdl/wayland_hold_report.hpp"
 
+struct SDL_Window;
 struct wl_display;
 struct wl_surface;
 
@@ -54,6 +55,11 @@ private:
     DesktopOffers m_offers;
     bool m_pointer_confined = false;
 };
+
+// Whether the desktop has closed the connection of a native Wayland window
+// (false for any other window): SDL would wait on it for ever, at full speed,
+// for a new window's first answer.
+bool wayland_connection_lost(SDL_Window* window);
 
 // What the Wayland desktop named by WAYLAND_DISPLAY offers, through a short
 // connection of the toy's own, before SDL opens any display; nothing when no
