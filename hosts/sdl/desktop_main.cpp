@@ -6,21 +6,19 @@
 
 #include "playkit/run_program.hpp"
 #include "sdl/sdl_host.hpp"
-#include "toy_list.hpp"
 
-int run_on_desktop(std::string_view toy_name)
+namespace playkit::sdl {
+
+int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
 {
     const std::string name(toy_name);
-    const ToyEntry* toy = find_toy(name);
-    if (!toy) {
-        std::fprintf(stderr, "%s: no such toy\n", name.c_str());
-        return 2;
-    }
     std::string error;
-    const auto host = playkit::sdl::SdlHost::open(name.c_str(), error);
+    const auto host = SdlHost::open(name.c_str(), error);
     if (!host) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
         return 1;
     }
-    return playkit::run_program(*host, toy->main);
+    return run_program(*host, toy_main);
 }
+
+}  // namespace playkit::sdl

@@ -45,9 +45,13 @@ public:
     // SDL is left running when the program ends: a thread of its audio is
     // still waiting on a sound server, and shutting SDL down would wait too.
     void leave_running() { m_leave_running = true; }
+    // What the Wayland desktop around the toy offers, asked as video starts;
+    // nothing where there is none.
+    const std::optional<DesktopOffers>& desktop() const { return m_desktop; }
 
 private:
     bool m_leave_running = false;
+    std::optional<DesktopOffers> m_desktop;
 };
 
 class SdlHost final : public Host {
