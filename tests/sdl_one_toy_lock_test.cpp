@@ -17,15 +17,17 @@ namespace playkit::sdl {
 namespace {
 
 struct RuntimeDir : ::testing::Test {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("one_toy_lock_" + std::to_string(::getpid()));
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("one_toy_lock_" + std::to_string(::getpid()));
     void SetUp() override
     {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directory(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    OneToyLock::Answer take(const char* display, const char* name) { return OneToyLock::take(dir.c_str(), display, name); }
+    OneToyLock::Answer take(const char* display, const char* name)
+    {
+        return OneToyLock::take(dir.c_str(), display, name);
+    }
 };
 
 TEST_F(RuntimeDir, ASecondStartFindsTheFirstAndAsksItToTheFront)
@@ -76,7 +78,8 @@ TEST_F(RuntimeDir, WhatACrashedToyLeftDoesNotStopTheNextStart)
 TEST_F(RuntimeDir, WithoutAUsableRuntimeFolderTheToyRunsAnyway)
 {
     for (const char* folder : {static_cast<const char*>(nullptr), "", "relative/run", "/nonexistent/run/user/0"})
-        EXPECT_EQ(OneToyLock::take(folder, ":5", "popnote").outcome, OneToyLock::Outcome::no_lock) << (folder ? folder : "unset");
+        EXPECT_EQ(OneToyLock::take(folder, ":5", "popnote").outcome, OneToyLock::Outcome::no_lock)
+            << (folder ? folder : "unset");
 }
 
 }  // namespace

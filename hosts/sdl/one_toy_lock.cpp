@@ -20,8 +20,8 @@ namespace {
 std::string display_key(std::string_view display)
 {
     const std::size_t colon = display.rfind(':');
-    if (const std::size_t dot = display.rfind('.'); colon != std::string_view::npos && dot != std::string_view::npos &&
-                                                   dot > colon)
+    if (const std::size_t dot = display.rfind('.');
+        colon != std::string_view::npos && dot != std::string_view::npos && dot > colon)
         display = display.substr(0, dot);
     std::string key;
     for (const char c : display)
