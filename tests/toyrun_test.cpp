@@ -95,6 +95,14 @@ TEST(Toyrun, ListNamesTheToys)
     EXPECT_EQ(result.stderr_text, "");
 }
 
+TEST(Toyrun, VersionIsPrinted)
+{
+    const ToyrunResult result = toyrun("--version");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.stdout_text, "toyrun " PLAYKIT_VERSION "\n");
+    EXPECT_EQ(result.stderr_text, "");
+}
+
 // A field of a toy's block in toys/toys.txt ("key = value" lines under [toy]).
 std::string toy_field(const std::string& toy, const std::string& key)
 {

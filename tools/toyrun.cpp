@@ -5,6 +5,7 @@
 //              [--start "YYYY-MM-DD hh:mm:ss.cc"]
 //   toyrun --help | -h
 //   toyrun --list
+//   toyrun --version
 //
 // Exit status: 0 after --help; the toy's own status when it ends; 3 when the run reaches the
 // time limit or a "stop" in the script; 2 for a bad command line or script, or
@@ -171,6 +172,10 @@ int main(int argc, char** argv)
     if (argc == 2 && std::string_view(argv[1]) == "--list") {
         for (const ToyEntry& toy : all_toys())
             std::printf("%.*s\n", int(toy.name.size()), toy.name.data());
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("toyrun %s\n", PLAYKIT_VERSION);
         return 0;
     }
     const Options options = parse_options(argc, argv);
