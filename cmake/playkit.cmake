@@ -52,12 +52,21 @@ add_library(playkit_internals INTERFACE)
 target_include_directories(playkit_internals INTERFACE ${PLAYKIT_ROOT}/playkit/private)
 target_link_libraries(playkit_internals INTERFACE playkit_host)
 
-# The toys' main routines, as a library so that every host and tool can run
-# them, and the table of them by name.
-file(GLOB TOY_SOURCES CONFIGURE_DEPENDS ${PLAYKIT_ROOT}/toys/*/*.cpp)
-add_library(playkit_toys STATIC ${TOY_SOURCES} "${PLAYKIT_TOY_LIST_CPP}")
-target_include_directories(playkit_toys PUBLIC ${PLAYKIT_ROOT}/toys)
-target_link_libraries(playkit_toys PUBLIC playkit)
+# The toys' main routines: one library for each folder under toys/
+# (playkit_toy_keypress, ...), so that a desktop program links only its own
+# toy, and playkit_toys, the table of them all by name, for the runners that
+# offer every toy (toyrun, the web module, the tests).
+set(PLAYKIT_TOY_LIBRARIES "")
+foreach(folder IN LISTS PLAYKIT_TOY_FOLDERS)
+  file(GLOB toy_sources CONFIGURE_DEPENDS ${PLAYKIT_ROOT}/toys/${folder}/*.cpp)
+  add_library(playkit_toy_${folder} STATIC ${toy_sources})
+  target_include_directories(playkit_toy_${folder} PUBLIC ${PLAYKIT_ROOT}/toys)
+  target_link_libraries(playkit_toy_${folder} PUBLIC playkit)
+  playkit_own_code(playkit_toy_${folder})
+  list(APPEND PLAYKIT_TOY_LIBRARIES playkit_toy_${folder})
+endforeach()
+add_library(playkit_toys STATIC "${PLAYKIT_TOY_LIST_CPP}")
+target_link_libraries(playkit_toys PUBLIC ${PLAYKIT_TOY_LIBRARIES})
 playkit_own_code(playkit_toys)
 
 # What every host shares: the player's clock, the square wave, the poll pacer.

@@ -14,7 +14,7 @@ find_package(X11 REQUIRED)
 file(GLOB SDL_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/hosts/sdl/*.cpp)
 add_library(playkit_sdl STATIC ${SDL_HOST_SOURCES})
 target_include_directories(playkit_sdl PUBLIC ${CMAKE_SOURCE_DIR}/hosts)
-target_link_libraries(playkit_sdl PUBLIC playkit_toys playkit_host_common SDL2::SDL2 X11::X11 X11::Xrandr X11::Xinerama)
+target_link_libraries(playkit_sdl PUBLIC playkit_host_common SDL2::SDL2 X11::X11 X11::Xrandr X11::Xinerama)
 playkit_own_code(playkit_sdl)
 
 # The host's own Wayland client code (the shortcuts inhibitor and pointer
@@ -47,14 +47,17 @@ target_include_directories(playkit_sdl PRIVATE ${PLAYKIT_PROTOCOL_DIR})
 target_link_libraries(playkit_sdl PRIVATE PkgConfig::WAYLAND_CLIENT PkgConfig::DBUS)
 
 # The five programs: one generated main each, which runs its toy on the
-# SDL host through the desktop entry point. Their names, summaries and
-# descriptions come from toys/toys.txt.
+# SDL host through the desktop entry point and links only that toy's folder.
+# Their names, main routines, summaries and descriptions come from
+# toys/toys.txt.
 set(PLAYKIT_PROGRAMS ${PLAYKIT_TOYS})
 
 foreach(TOY_NAME IN LISTS PLAYKIT_PROGRAMS)
+  set(TOY_HEADER ${${TOY_NAME}_header})
+  set(TOY_MAIN ${${TOY_NAME}_main})
   configure_file(${CMAKE_SOURCE_DIR}/hosts/sdl/toy_main.cpp.in ${CMAKE_BINARY_DIR}/generated/main_${TOY_NAME}.cpp @ONLY)
   add_executable(${TOY_NAME} ${CMAKE_BINARY_DIR}/generated/main_${TOY_NAME}.cpp)
-  target_link_libraries(${TOY_NAME} PRIVATE playkit_sdl)
+  target_link_libraries(${TOY_NAME} PRIVATE playkit_sdl playkit_toy_${${TOY_NAME}_folder})
 endforeach()
 
 # The toys go where Debian keeps games, so that short names such as "draw"

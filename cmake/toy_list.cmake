@@ -1,5 +1,7 @@
 # Reads toys/toys.txt, the one list of the toys. Sets PLAYKIT_TOYS to their
-# names in order and, for each toy NAME and key KEY of its block, NAME_KEY.
+# names in order and, for each toy NAME and key KEY of its block, NAME_KEY;
+# PLAYKIT_TOY_FOLDERS to the folders under toys/ that hold them (the first
+# part of each header's path), and NAME_folder to each toy's.
 # Generates the runners' table of toys (toy_list.cpp) into the build folder.
 set(PLAYKIT_TOY_LIST "${PLAYKIT_ROOT}/toys/toys.txt")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PLAYKIT_TOY_LIST}")
@@ -19,6 +21,7 @@ foreach(line IN LISTS toy_list_lines)
   endif()
 endforeach()
 
+set(PLAYKIT_TOY_FOLDERS "")
 set(toy_list_headers "")
 set(toy_list_entries "")
 foreach(toy IN LISTS PLAYKIT_TOYS)
@@ -27,9 +30,12 @@ foreach(toy IN LISTS PLAYKIT_TOYS)
       message(FATAL_ERROR "${PLAYKIT_TOY_LIST}: [${toy}] has no ${key}")
     endif()
   endforeach()
+  string(REGEX REPLACE "/.*" "" ${toy}_folder "${${toy}_header}")
+  list(APPEND PLAYKIT_TOY_FOLDERS "${${toy}_folder}")
   list(APPEND toy_list_headers "#include \"${${toy}_header}\"")
-  string(APPEND toy_list_entries "    {\"${toy}\", ${${toy}_main}},\n")
+  string(APPEND toy_list_entries "    {\"${toy}\", ::${${toy}_main}},\n")
 endforeach()
+list(REMOVE_DUPLICATES PLAYKIT_TOY_FOLDERS)
 list(REMOVE_DUPLICATES toy_list_headers)
 list(JOIN toy_list_headers "\n" TOY_LIST_HEADERS)
 set(TOY_LIST_ENTRIES "${toy_list_entries}")

@@ -57,5 +57,24 @@ TEST_F(RandomTest, NegativeArgumentsReseedFromTheirBits)
     EXPECT_EQ(next_random(program, -0.0f), 6659395.0f / 16777216.0f);
 }
 
+TEST_F(RandomTest, TheReseedAddsTheTopByteToTheLowBitsWithACarry)
+{
+    // The two parts of the pattern share bits here, so adding them differs
+    // from joining their bits.
+    struct Case {
+        const char* what;
+        std::uint32_t bits;
+        std::uint32_t step;  // one step from the seed, worked by hand
+    };
+    const Case cases[] = {
+        // 0x800001 + 0xBF = 0x8000C0 = 8388800, which steps to 3579011.
+        {"a carry into the second byte", 0xBF800001u, 3579011},
+        // 0xFFFFFF + 0xBF = 0x10000BE, kept to 24 bits: 0xBE = 190, which steps to 12326025.
+        {"a carry out of the 24 bits", 0xBFFFFFFFu, 12326025},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(next_random(program, std::bit_cast<float>(c.bits)), float(c.step) / 16777216.0f) << c.what;
+}
+
 }  // namespace
 }  // namespace playkit::testing

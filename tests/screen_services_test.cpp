@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "test_support.hpp"
 
@@ -197,6 +198,75 @@ TEST_F(FourColourTest, BlocksRoundTripAndCheckTheirArguments)
     std::int16_t small[3] = {};
     EXPECT_FATAL(get_block(program, at(0, 0), at(9, 9), small), Error::illegal_function_call);
     EXPECT_FATAL(put_block(program, at(319, 199), buffer, BlockAction::copy), Error::illegal_function_call);
+}
+
+// A host shows the screen again only when its generation has moved on: every
+// service that changes what is on the screen must move it.
+TEST(ScreenChanges, EveryServiceThatChangesTheScreenMarksItChanged)
+{
+    using Call = std::function<void(Program&)>;
+    struct Case {
+        const char* what;
+        Call before;  // brings the screen to where the service changes it
+        Call service;
+    };
+    const Call four_colour = [](Program& p) { set_screen_mode(p, 1); };
+    const Call text = [](Program& p) { set_screen_mode(p, 0); };
+    const Case cases[] = {
+        {"draw_line, a line", four_colour,
+         [](Program& p) { draw_line(p, std::nullopt, at(10, 10), 3, std::nullopt, LineKind::line); }},
+        {"draw_line, a box", four_colour,
+         [](Program& p) { draw_line(p, at(5, 5), at(50, 50), 2, std::nullopt, LineKind::box); }},
+        {"draw_line, a filled box", four_colour,
+         [](Program& p) { draw_line(p, at(5, 5), at(50, 50), 1, std::nullopt, LineKind::filled_box); }},
+        {"draw_circle, an ellipse", four_colour, [](Program& p) { draw_circle(p, at(100, 100), 20, 2); }},
+        {"draw_circle, an arc", four_colour, [](Program& p) { draw_circle(p, at(100, 100), 20, 2, 0.0f, 1.5f); }},
+        {"flood_fill", four_colour, [](Program& p) { flood_fill(p, at(5, 5), 2); }},
+        {"put_block",
+         [](Program& p) {
+             set_screen_mode(p, 1);
+             draw_line(p, at(0, 0), at(3, 3), 3, std::nullopt, LineKind::filled_box);
+             std::int16_t block[16] = {};
+             get_block(p, at(0, 0), at(3, 3), block);
+             clear_screen(p);
+             put_block(p, at(10, 10), block, BlockAction::copy);
+         },
+         [](Program& p) {
+             std::int16_t block[16] = {};
+             get_block(p, at(10, 10), at(13, 13), block);
+             put_block(p, at(200, 100), block, BlockAction::copy);
+         }},
+        {"run_drawing_commands, a move", four_colour, [](Program& p) { run_drawing_commands(p, "C2U10R10"); }},
+        {"run_drawing_commands, a paint", four_colour, [](Program& p) { run_drawing_commands(p, "BU10P2,3"); }},
+        {"print_text on a graphics screen", four_colour, [](Program& p) { print_text(p, "A", LineEnd::none); }},
+        {"print_text on the text screen", text, [](Program& p) { print_text(p, "A", LineEnd::newline); }},
+        {"set_colors", four_colour, [](Program& p) { set_colors(p, 5, 0); }},
+        {"clear_screen",
+         [](Program& p) {
+             set_screen_mode(p, 1);
+             draw_circle(p, at(100, 100), 20, 2);
+         },
+         [](Program& p) { clear_screen(p); }},
+        {"set_screen_mode", four_colour, [](Program& p) { set_screen_mode(p, 2); }},
+        {"set_text_width",
+         [](Program& p) {
+             set_screen_mode(p, 0);
+             print_text(p, "A", LineEnd::none);
+         },
+         [](Program& p) { set_text_width(p, 40); }},
+        {"set_key_legend", text, [](Program& p) { set_key_legend(p, Legend::hidden); }},
+    };
+    for (const Case& c : cases) {
+        HeadlessHost host;
+        Program program{host};
+        c.before(program);
+        const Screen before = program.screen;
+        c.service(program);
+        Screen after = program.screen;
+        EXPECT_NE(after.generation, before.generation) << c.what;
+        after.generation = before.generation;
+        EXPECT_NE(after, before) << c.what << " should change the screen in this case";
+    }
 }
 
 TEST_F(ProgramFixture, DrawingNeedsAGraphicsMode)

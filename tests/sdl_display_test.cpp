@@ -20,6 +20,7 @@ TEST(SdlDisplayLayout, LargestCentredFourByThreeArea)
         {1920, 1080, {240, 0, 1440, 1080}},                                  // wider: bars left and right
         {1600, 900, {200, 0, 1200, 900}},   {1024, 768, {0, 0, 1024, 768}},  // exactly 4:3
         {1366, 768, {171, 0, 1024, 768}},   {1000, 1000, {0, 125, 1000, 750}},
+        {1366, 767, {171, 0, 1023, 767}},   {1001, 1000, {0, 124, 1001, 751}},  // 1022.67, 750.75: nearest
     };
     for (const Case& c : cases)
         EXPECT_EQ(picture_area(c.width, c.height), c.expected) << c.width << "x" << c.height;

@@ -44,34 +44,44 @@ using enum KeyPosition;
 
 // The standard codes of the keys that do not type a character.
 constexpr SpecialKey SPECIAL_KEYS[] = {
-    // key          plain        shift        ctrl          alt
+    // key         plain                 shift                 ctrl                  alt
     // clang-format off
-    {escape,        chr(27),     chr(27),     chr(27),      NONE},
-    {enter,         chr(13),     chr(13),     chr(10),      NONE},
-    {keypad_enter,  chr(13),     chr(13),     chr(10),      NONE},
-    {backspace,     chr(8),      chr(8),      chr(127),     NONE},
-    {tab,           chr(9),      ext(15),     NONE,         NONE},
-    {home,          ext(71),     ext(71),     ext(119),     NONE},
-    {up,            ext(72),     ext(72),     NONE,         NONE},
-    {page_up,       ext(73),     ext(73),     ext(132),     NONE},
-    {left,          ext(75),     ext(75),     ext(115),     NONE},
-    {right,         ext(77),     ext(77),     ext(116),     NONE},
-    {end,           ext(79),     ext(79),     ext(117),     NONE},
-    {down,          ext(80),     ext(80),     NONE,         NONE},
-    {page_down,     ext(81),     ext(81),     ext(118),     NONE},
-    {insert,        ext(82),     ext(82),     NONE,         NONE},
-    {delete_key,    ext(83),     ext(83),     NONE,         NONE},
-    {f11,           ext(133),    ext(135),    ext(137),     ext(139)},
-    {f12,           ext(134),    ext(136),    ext(138),     ext(140)},
-    {space,         chr(32),     chr(32),     chr(32),      chr(32)},
+    {escape,       chr(27),              chr(27),              chr(27),              NONE},
+    {enter,        chr(13),              chr(13),              chr(10),              NONE},
+    {keypad_enter, chr(13),              chr(13),              chr(10),              NONE},
+    {backspace,    chr(8),               chr(8),               chr(127),             NONE},
+    {tab,          chr(9),               ext(scan::SHIFT_TAB), NONE,                 NONE},
+    {home,         ext(scan::HOME),      ext(scan::HOME),      ext(119),             NONE},
+    {up,           ext(scan::UP),        ext(scan::UP),        NONE,                 NONE},
+    {page_up,      ext(scan::PAGE_UP),   ext(scan::PAGE_UP),   ext(132),             NONE},
+    {left,         ext(scan::LEFT),      ext(scan::LEFT),      ext(115),             NONE},
+    {right,        ext(scan::RIGHT),     ext(scan::RIGHT),     ext(116),             NONE},
+    {end,          ext(scan::END),       ext(scan::END),       ext(117),             NONE},
+    {down,         ext(scan::DOWN),      ext(scan::DOWN),      NONE,                 NONE},
+    {page_down,    ext(scan::PAGE_DOWN), ext(scan::PAGE_DOWN), ext(118),             NONE},
+    {insert,       ext(scan::INSERT),    ext(scan::INSERT),    NONE,                 NONE},
+    {delete_key,   ext(scan::DELETE),    ext(scan::DELETE),    NONE,                 NONE},
+    {f11,          ext(scan::F11),       ext(scan::SHIFT_F11), ext(scan::CTRL_F11),  ext(scan::ALT_F11)},
+    {f12,          ext(scan::F12),       ext(scan::SHIFT_F12), ext(scan::CTRL_F12),  ext(scan::ALT_F12)},
+    {space,        chr(32),              chr(32),              chr(32),              chr(32)},
     // clang-format on
 };
 
 // The keypad with Num Lock off (or Shift turning it round): 1-9, 0, point.
-constexpr Code KEYPAD_PLAIN[] = {ext(79), ext(80), ext(81), ext(75), ext(76), ext(77),
-                                 ext(71), ext(72), ext(73), ext(82), ext(83)};
-constexpr Code KEYPAD_CTRL[] = {ext(117), NONE, ext(118), ext(115), NONE, ext(116),
-                                ext(119), NONE, ext(132), NONE,     NONE};
+// clang-format off
+constexpr Code KEYPAD_PLAIN[] = {
+    ext(scan::END),    ext(scan::DOWN),   ext(scan::PAGE_DOWN),
+    ext(scan::LEFT),   ext(scan::CENTRE), ext(scan::RIGHT),
+    ext(scan::HOME),   ext(scan::UP),     ext(scan::PAGE_UP),
+    ext(scan::INSERT), ext(scan::DELETE),
+};
+constexpr Code KEYPAD_CTRL[] = {
+    ext(117), NONE, ext(118),
+    ext(115), NONE, ext(116),
+    ext(119), NONE, ext(132),
+    NONE,     NONE,
+};
+// clang-format on
 
 // Alt+letter gives the scan code of the letter's key, A to Z.
 constexpr std::uint8_t ALT_LETTER[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,

@@ -36,7 +36,6 @@ public:
     // A key arrived at `now`: the polls charged ahead of it are forgiven, so
     // the ones that answer it do not rest.
     void key_arrived(Ticks now) { m_deadline = std::min(m_deadline, now); }
-    Ticks deadline() const { return m_deadline; }
 
 private:
     Ticks m_active_chunk;

@@ -39,12 +39,12 @@ void HeadlessHost::stop_sound()
     m_player.stop();
 }
 
-// A script step enters the buffer at a poll that finds the buffer empty when
-// the poll before it found it empty too: a toy waiting for keys gets the next
-// one at once, while a single draining poll after a key never receives one.
+// A script step enters the buffer at a poll that PollGate lets deliver and
+// that finds the buffer empty: a toy waiting for keys gets the next one at
+// once, while a single draining poll after a key never receives one.
 void HeadlessHost::deliver_keys(KeyboardBuffer& keys)
 {
-    if (!keys.empty() || !m_previous_poll_empty)
+    if (!keys.empty())
         return;
     while (m_next_step < m_script.size()) {
         const ScriptStep& step = m_script[m_next_step];
@@ -74,8 +74,7 @@ void HeadlessHost::poll(const Screen& screen, KeyboardBuffer& keys)
     advance_to(m_now + Ticks{TICKS_PER_POLL});
     check_limit();
     ++m_polls;
-    deliver_keys(keys);
-    m_previous_poll_empty = keys.empty();
+    m_gate.at_poll(keys, [&] { deliver_keys(keys); });
     if (on_poll)
         on_poll(screen, keys);
 }

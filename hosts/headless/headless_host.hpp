@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/player_clock.hpp"
+#include "common/poll_gate.hpp"
 #include "headless/key_script.hpp"
 #include "headless/speaker_timeline.hpp"
 #include "playkit/host.hpp"
@@ -100,7 +101,7 @@ private:
     HeadlessOptions m_options;
     Ticks m_now{0};
     Ticks m_last_delivery{0};
-    bool m_previous_poll_empty = true;
+    PollGate m_gate;
     long long m_polls = 0;
     // Period k begins at tick k * 2048 of virtual time.
     PlayerClock m_player{48000, this};

@@ -45,7 +45,9 @@ void send_may_grab_keyboard(const X11Window& window);
 // destroyed: SDL 2 waits for the window's unmapping, which would never come.
 void settle_destroyed_window(const X11Window& window);
 
-// Whether a window (or its first child with a process id) belongs to this process.
+// Whether a window itself carries this process's id (_NET_WM_PID); its
+// children are not looked at: the focus it is asked about rests on client
+// windows.
 bool is_own_window(Display* display, Window window);
 
 // The title of a window (or of the first of its children with one); empty

@@ -37,7 +37,7 @@ extern "C" {
 // so it returns (a promise) at once and settles when the toy ends.
 EMSCRIPTEN_KEEPALIVE int playkit_web_run(const char* toy_name, int sample_rate)
 {
-    const ToyEntry* toy = find_toy(std::string_view(toy_name));
+    const playkit::ToyEntry* toy = playkit::find_toy(std::string_view(toy_name));
     if (!toy)
         return -1;
     WebHost host(sample_rate);

@@ -180,14 +180,4 @@ void run_doodle_pad(Program& program, const PadValues& values)
     end_program(program);
 }
 
-void draw_main(Program& program)
-{
-    run_doodle_pad(program, DRAW_PAD);
-}
-
-void scribbo_main(Program& program)
-{
-    run_doodle_pad(program, SCRIBBO_PAD);
-}
-
 }  // namespace doodlepad
