@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the software-centre screenshots in data/screenshots/: each toy's
 # demonstration run (its demo in toys/toys.txt) under toyrun, the picture
-# where the play stops (before the toy's end key), scaled with square-edged pixels to the 4:3 shape of the screen the
-# toy is seen on.
+# where the play stops (before the toy's end key), scaled with square-edged
+# pixels to the 4:3 shape of the screen the toy is seen on.
 #   scripts/make-screenshots.sh [BUILD_DIR]     (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
