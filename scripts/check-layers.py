@@ -4,7 +4,8 @@
 The layers, from the bottom: the library (playkit/: the toys' headers in
 include/, the hosts' in host_include/, the rest private), the toys (toys/),
 the hosts (hosts/: what they share in common/, then headless/, sdl/, web/,
-none of which includes another), the tools (tools/). Tests, benchmarks and
+none of which includes another), the tools (tools/) and the toys'
+session (session/), which uses the headless host as the tools do. Tests, benchmarks and
 fuzz targets stand outside and may include anything.
 
 Prints one line per include that breaks the rule and exits 1 if any does.
@@ -17,7 +18,7 @@ import sys
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 # Where a quoted include is looked for, after the including file's folder.
-SEARCH = ["playkit/include", "playkit/host_include", "playkit/private", "hosts", "toys", "tools"]
+SEARCH = ["playkit/include", "playkit/host_include", "playkit/private", "hosts", "toys", "tools", "session"]
 
 
 def part(path):
@@ -25,7 +26,7 @@ def part(path):
     rel = path.relative_to(ROOT).as_posix()
     for prefix, name in [("playkit/include/", "toy_api"), ("playkit/host_include/", "host_api"),
                          ("playkit/", "library"), ("toys/", "toys"), ("hosts/common/", "host_common"),
-                         ("tools/", "tools")]:
+                         ("tools/", "tools"), ("session/", "session")]:
         if rel.startswith(prefix):
             return name
     match = re.match(r"hosts/([a-z]+)/", rel)
@@ -40,6 +41,7 @@ ALLOWED = {
     "toys": {"toy_api", "toys"},
     "host_common": {"toy_api", "host_api", "host_common"},
     "tools": {"toy_api", "host_api", "toys", "host_common", "host:headless", "tools"},
+    "session": {"toy_api", "host_api", "toys", "host_common", "host:headless", "session"},
 }
 
 

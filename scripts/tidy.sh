@@ -11,7 +11,7 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
 cmake --build "$build" -j"$(nproc)"
 findings=$(mktemp)
 trap 'rm -f "$findings"' EXIT
-run-clang-tidy-14 -quiet -p "$build" "$PWD/(playkit|toys|hosts|tools)/" 2>/dev/null |
+run-clang-tidy-14 -quiet -p "$build" "$PWD/(playkit|toys|hosts|tools|session)/" 2>/dev/null |
   grep -E '(warning|error):' | sort -u >"$findings" || true
 if [ -s "$findings" ]; then
   cat "$findings"

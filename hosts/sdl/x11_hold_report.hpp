@@ -47,8 +47,4 @@ std::string window_took(std::string_view title);
 std::string window_manager_took();
 std::string program_took();
 
-// A text from another program made safe for a terminal: control bytes are
-// written as \xHH and it is cut to a sensible length.
-std::string printable(std::string_view text);
-
 }  // namespace playkit::sdl

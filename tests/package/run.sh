@@ -2,18 +2,23 @@
 # The Debian packages as a user meets them: built and checked by lintian,
 # their menu entries and software-centre data valid, installed with apt, each
 # toy started from its menu entry's command line under a real X server and
-# ended with its own key, then removed and purged, leaving the file system as
-# it was before. Needs root (it installs the packages for real).
+# ended with its own key, the toys' session started from its login-screen
+# entry's command line under cage (every toy chosen, then left with the leave
+# word), then removed and purged, leaving the file system as it was before.
+# Needs root (it installs the packages for real).
 #   tests/package/run.sh [DEB_DIR]     (default build-deb; built there if empty)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 debs=${1:-build-deb}
-packages=(playkit-toys playkit-toyrun)
+packages=(playkit-toys playkit-toyrun playkit-session)
 
 fail() { echo "FAIL package: $*" >&2; exit 1; }
 ok() { echo "ok   package: $*"; }
 
-scripts/install-deps.sh appstream desktop-file-utils xvfb openbox xdotool wmctrl man-db
+# cage, which playkit-session depends on, is installed before the "before"
+# picture of the file system, so that removing the packages may keep it.
+scripts/install-deps.sh appstream desktop-file-utils xvfb openbox xdotool wmctrl man-db cage x11-utils \
+  x11-xserver-utils util-linux procps
 ls "$debs"/playkit-toys_*.deb >/dev/null 2>&1 || scripts/build-deb.sh "$debs"
 for package in "${packages[@]}"; do
   if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q installed; then
@@ -33,8 +38,9 @@ trap cleanup EXIT
 
 # What the packages ship, checked the way the desktop's tools read it.
 mkdir "$work/tree"
-for deb in "$debs"/playkit-toys_*.deb "$debs"/playkit-toyrun_*.deb; do dpkg-deb -x "$deb" "$work/tree"; done
-desktop-file-validate "$work"/tree/usr/share/applications/*.desktop || fail "desktop-file-validate"
+for package in "${packages[@]}"; do dpkg-deb -x "$(ls "$debs"/"${package}"_*.deb)" "$work/tree"; done
+desktop-file-validate "$work"/tree/usr/share/applications/*.desktop "$work"/tree/usr/share/wayland-sessions/*.desktop ||
+  fail "desktop-file-validate"
 appstreamcli validate --no-net --explain "$work"/tree/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli validate"
 ok "menu entries and software-centre data are valid"
 
@@ -52,7 +58,9 @@ apt_get() {
   apt-get -y -qq -o Dpkg::Use-Pty=0 "$@" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get $*"; }
 }
 install_packages() {
-  apt_get install "$(realpath "$debs"/playkit-toys_*.deb)" "$(realpath "$debs"/playkit-toyrun_*.deb)"
+  local package files=()
+  for package in "${packages[@]}"; do files+=("$(realpath "$(ls "$debs"/"${package}"_*.deb)")"); done
+  apt_get install "${files[@]}"
 }
 # Removing, and purging, must take away every file that installing made.
 expect_as_before() {
@@ -77,7 +85,7 @@ ok "appstreamcli search baby and toddler find every toy"
 
 # First contact: the tool answers --help, and man finds every page.
 toyrun --help | grep -q '^usage: toyrun TOY' || fail "toyrun --help"
-for page in toyrun popnote popbeep hoorayla draw scribbo; do
+for page in toyrun popnote popbeep hoorayla draw scribbo playkit-session playkit-chooser; do
   man -w "$page" >/dev/null 2>&1 || fail "no manual page for $page"
 done
 ok "toyrun --help and the manual pages"
@@ -116,6 +124,18 @@ for toy in popnote popbeep hoorayla draw scribbo; do
   [ "$status" = 0 ] || fail "$toy ended with status $status: $(cat "$work/$toy.log")"
 done
 ok "every toy starts from its menu entry and ends with its own key"
+
+# The session from its login-screen entry: cage on an X server of its own,
+# in a namespace of its own (tests/e2e/session/), every toy chosen and back,
+# then the leave word.
+session_exec=$(sed -n 's/^Exec=//p' /usr/share/wayland-sessions/playkit-toys.desktop)
+[ "$session_exec" = /usr/games/playkit-session ] || fail "the session's entry runs '$session_exec'"
+# (Its evidence goes outside /tmp, which the namespace replaces.)
+session_work=$(mktemp -d -p /var/tmp playkit-session-test.XXXXXX)
+SESSION_EXEC=$session_exec SESSION_CHOOSER=/usr/games/playkit-chooser \
+  tests/e2e/session/run.sh "$session_work" test_choose || fail "the session from its entry (evidence: $session_work)"
+rm -rf "$session_work"
+ok "the session starts from its login-screen entry, every toy comes back, the leave word ends it"
 
 apt_get remove "${packages[@]}"
 expect_as_before remove

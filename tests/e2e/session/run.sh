@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs the session's end-to-end tests: the "Playkit toys" session under cage,
+# in a mount and network namespace of their own with a fresh /tmp.
+#   tests/e2e/session/run.sh [BUILD_DIR] [TEST...]   (default: build, every test)
+# SMASH_SECONDS sets how long test_smash smashes the keyboard (default 300).
+# Needs root, cage, xvfb, xdotool, x11-utils (xwininfo, xdpyinfo, xwd),
+# x11-xserver-utils (xhost, xmodmap), util-linux, procps, python3.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${PLAYKIT_SESSION_NAMESPACE:-}" ]; then
+  exec unshare --mount --net env PLAYKIT_SESSION_NAMESPACE=1 bash "$0" "$@"
+fi
+mount -t tmpfs -o mode=1777 tmpfs /tmp || { echo "run.sh: cannot mount a fresh /tmp" >&2; exit 2; }
+mount -t tmpfs tmpfs /dev/shm 2>/dev/null || true
+BUILD=$(cd "${1:-$here/../../../build}" && pwd) || { echo "run.sh: no build directory ${1:-build}" >&2; exit 2; }
+export BUILD
+shift || true
+tests=()
+if [ $# -gt 0 ]; then
+  for name in "$@"; do tests+=("$here/${name%.sh}.sh"); done
+else
+  tests=("$here"/test_*.sh)
+fi
+failed=0
+for test in "${tests[@]}"; do
+  "$test" || failed=$((failed + 1))
+done
+[ "$failed" = 0 ] && echo "all session tests passed" || echo "$failed session test failure(s)"
+[ "$failed" = 0 ]
