@@ -101,7 +101,8 @@ protected:
     static SDL_Window* find_window()
     {
         for (Uint32 id = 1; id < 64; ++id)
-            if (SDL_Window* window = SDL_GetWindowFromID(id); window && std::string(SDL_GetWindowTitle(window)) == TITLE)
+            if (SDL_Window* window = SDL_GetWindowFromID(id);
+                window && std::string(SDL_GetWindowTitle(window)) == TITLE)
                 return window;
         return nullptr;
     }
