@@ -2,19 +2,19 @@
 # it away again: the files are in install_manifest.txt (CMake's own list), and
 # the folders that the install creates go into install_folders.txt, since
 # CMake lists none. Included before any other install rule, so that its rule
-# looks at the folders before anything is installed; the folders' list is
-# written once every rule is known (playkit_record_install_folders, at the end
-# of the top-level CMakeLists.txt).
-set(PLAYKIT_INSTALL_FOLDERS_LIST "${CMAKE_BINARY_DIR}/install_folders.cmake")
-install(CODE "set(PLAYKIT_INSTALL_FOLDERS_LIST \"${PLAYKIT_INSTALL_FOLDERS_LIST}\")")
+# looks at the folders before anything is installed. The folders are every
+# DESTINATION under the prefix, as the generated install script names them.
 install(CODE [[
-  include("${PLAYKIT_INSTALL_FOLDERS_LIST}")
+  file(STRINGS "${CMAKE_CURRENT_LIST_FILE}" rules REGEX "file\\(INSTALL DESTINATION ")
   set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
   set(created "")
-  foreach(folder IN LISTS playkit_install_folders)
+  foreach(rule IN LISTS rules)
+    if(NOT rule MATCHES "DESTINATION \"[$]{CMAKE_INSTALL_PREFIX}/([^\"]*)\"")
+      continue()
+    endif()
     # The folder and each of its parents up to the first that exists (the
     # prefix too, when the install makes it).
-    set(path "${root}/${folder}")
+    set(path "${root}/${CMAKE_MATCH_1}")
     while(path AND NOT EXISTS "${path}")
       list(APPEND created "${path}")
       get_filename_component(parent "${path}" DIRECTORY)
@@ -26,7 +26,8 @@ install(CODE [[
   endforeach()
   # Kept from earlier installs: a folder made by the first one exists at the
   # second, and is still the install's to take away.
-  set(record "${playkit_install_build_dir}/install_folders.txt")
+  get_filename_component(build_dir "${CMAKE_CURRENT_LIST_FILE}" DIRECTORY)
+  set(record "${build_dir}/install_folders.txt")
   if(EXISTS "${record}")
     file(STRINGS "${record}" earlier)
     list(APPEND created ${earlier})
@@ -36,18 +37,3 @@ install(CODE [[
   list(JOIN created "\n" text)
   file(WRITE "${record}" "${text}\n")
 ]])
-
-# The folders the install rules write into, relative to the prefix: every
-# install rule's DESTINATION. Called once all of them are declared.
-function(playkit_record_install_folders)
-  set(folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1)
-  if(PLAYKIT_BUILD_SDL)
-    list(APPEND folders ${PLAYKIT_INSTALL_GAMESDIR} ${CMAKE_INSTALL_DATADIR}/applications
-         ${CMAKE_INSTALL_DATADIR}/metainfo ${CMAKE_INSTALL_MANDIR}/man6 ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-    foreach(size IN LISTS PLAYKIT_ICON_SIZES)
-      list(APPEND folders ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-    endforeach()
-  endif()
-  file(WRITE "${PLAYKIT_INSTALL_FOLDERS_LIST}"
-       "set(playkit_install_folders \"${folders}\")\nset(playkit_install_build_dir \"${CMAKE_BINARY_DIR}\")\n")
-endfunction()
