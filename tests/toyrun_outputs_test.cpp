@@ -669,17 +669,22 @@ TEST(ToyrunArguments, NumbersAreDigitsOnly)
         bool taken;
     };
     const Case cases[] = {
-        {{"--limit", "2"}, true},       {{"--limit", "2.5"}, true},      {{"--limit", "0"}, true},
-        {{"--limit", "007"}, true},     {{"--limit", "10000000"}, true}, {{"--limit", "10000000.1"}, false},
-        {{"--limit", " 5"}, false},     {{"--limit", "5 "}, false},      {{"--limit", "+5"}, false},
-        {{"--limit", "-0"}, false},     {{"--limit", "0x10"}, false},    {{"--limit", "1e3"}, false},
-        {{"--limit", "1e-400"}, false}, {{"--limit", "nan"}, false},     {{"--limit", "inf"}, false},
-        {{"--limit", ".5"}, false},     {{"--limit", "5."}, false},      {{"--limit", ""}, false},
-        {{"--keys", "ext:0"}, true},    {{"--keys", "code:1"}, true},    {{"--keys", "wait:0"}, true},
-        {{"--keys", "f01"}, true},      {{"--keys", "code:0"}, false},   {{"--keys", "code:256"}, false},
-        {{"--keys", "ext:-0"}, false},  {{"--keys", "ext:+1"}, false},   {{"--keys", "ext:0x10"}, false},
-        {{"--keys", "wait:-0"}, false}, {{"--keys", "wait:1.5"}, false}, {{"--keys", "wait:1e3"}, false},
-        {{"--keys", "f1.0"}, false},
+        {{"--limit", "2"}, true},        {{"--limit", "2.5"}, true},
+        {{"--limit", "0"}, true},        {{"--limit", "007"}, true},
+        {{"--limit", "10000000"}, true}, {{"--limit", "10000000.1"}, false},
+        {{"--limit", " 5"}, false},      {{"--limit", "5 "}, false},
+        {{"--limit", "+5"}, false},      {{"--limit", "-0"}, false},
+        {{"--limit", "0x10"}, false},    {{"--limit", "1e3"}, false},
+        {{"--limit", "1e-400"}, false},  {{"--limit", "nan"}, false},
+        {{"--limit", "inf"}, false},     {{"--limit", ".5"}, false},
+        {{"--limit", "5."}, false},      {{"--limit", ""}, false},
+        {{"--keys", "ext:0"}, true},     {{"--keys", "code:1"}, true},
+        {{"--keys", "wait:0"}, true},    {{"--keys", "f01"}, true},
+        {{"--keys", "code:0"}, false},   {{"--keys", "code:256"}, false},
+        {{"--keys", "ext:-0"}, false},   {{"--keys", "ext:+1"}, false},
+        {{"--keys", "ext:0x10"}, false}, {{"--keys", "wait:-0"}, false},
+        {{"--keys", "wait:1.5"}, false}, {{"--keys", "wait:1e3"}, false},
+        {{"--keys", "f1.0"}, false},     {{"--keys", "code:99999999999999999999999"}, false},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments{"popnote"};

@@ -39,7 +39,7 @@ std::string HoldReport::after_attempt(const HoldAttempt& attempt, Ticks now)
         m_held_once = true;
 
     if (m_held_once) {
-        if (attempt.taken_by.empty() || m_told_taken)
+        if (attempt.taken_by.empty() || m_told_taken || !m_takes_back)
             return {};
         m_told_taken = true;
         return attempt.taken_by + ": taking the keyboard and the focus back";

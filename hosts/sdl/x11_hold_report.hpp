@@ -25,12 +25,17 @@ struct HoldAttempt {
 
 class HoldReport {
 public:
+    // `takes_back`: whether the toy can take the keyboard and the focus back
+    // once something took them; not on a desktop that lets no X11 window
+    // keep the keyboard (sway's Xwayland), where that is said once already.
+    explicit HoldReport(bool takes_back = true) : m_takes_back(takes_back) {}
     // The line to write after an attempt at `now` (empty for none).
     std::string after_attempt(const HoldAttempt& attempt, Ticks now);
     // Whether everything has been held at some point.
     bool held_once() const { return m_held_once; }
 
 private:
+    bool m_takes_back = true;
     bool m_started = false;
     Ticks m_first_attempt{0};
     bool m_held_once = false;
