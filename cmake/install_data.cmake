@@ -31,10 +31,13 @@ foreach(TOY_NAME IN LISTS PLAYKIT_PROGRAMS)
   set(TOY_DESKTOP_ID "${TOY_NAME}.desktop")
   set(TOY_APPSTREAM_ID "${PLAYKIT_APPSTREAM_PREFIX}.${TOY_NAME}")
   string(TOUPPER "${TOY_NAME}" TOY_NAME_UPPER)
-  string(SUBSTRING "${TOY_SUMMARY}" 0 1 first)
-  string(SUBSTRING "${TOY_SUMMARY}" 1 -1 rest)
-  string(TOUPPER "${first}" first)
-  set(TOY_SUMMARY_SENTENCE "${first}${rest}")
+  # The manual page names the other toys, not itself.
+  set(TOY_SEE_ALSO "")
+  foreach(other IN LISTS PLAYKIT_PROGRAMS)
+    if(NOT other STREQUAL TOY_NAME)
+      string(APPEND TOY_SEE_ALSO ".BR ${other} (6),\n")
+    endif()
+  endforeach()
 
   configure_file(${CMAKE_SOURCE_DIR}/data/toy.desktop.in ${PLAYKIT_GENERATED_SHARE}/applications/${TOY_DESKTOP_ID} @ONLY)
   configure_file(${CMAKE_SOURCE_DIR}/data/toy.metainfo.xml.in

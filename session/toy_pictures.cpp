@@ -21,8 +21,10 @@ std::optional<RgbImage> last_picture(std::string_view toy_name, std::string& pro
         return std::nullopt;
     }
     std::string error;
+    // The demonstration stops short of the toy's end key: "stop" ends the run
+    // there, on the play.
     const std::optional<headless::KeyScript> script =
-        headless::parse_key_script(std::string(demo_keys(toy_name)), error);
+        headless::parse_key_script(std::string(demo_keys(toy_name)) + " stop", error);
     if (!script) {
         problem = "its demonstration keys: " + error;
         return std::nullopt;

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,16 +111,105 @@ TEST(Toyrun, ListNamesTheToys)
     EXPECT_EQ(result.stderr_text, "");
 }
 
+// A field of a toy's block in toys/toys.txt ("key = value" lines under [toy]).
+std::string toy_field(const std::string& toy, const std::string& key)
+{
+    std::istringstream lines(text_of(std::filesystem::path(PLAYKIT_SOURCE_DIR) / "toys/toys.txt"));
+    bool in_toy = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] == '[')
+            in_toy = line == "[" + toy + "]";
+        else if (in_toy && line.rfind(key + " = ", 0) == 0)
+            return line.substr(key.size() + 3);
+    }
+    return {};
+}
+
+// The RGB bytes of a PNG, empty when it cannot be read.
+std::vector<unsigned char> rgb_of(const std::filesystem::path& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        rgb.clear();
+    return rgb;
+}
+
+// A toy's demonstration keys with one more token after them, as a key file.
+std::string demo_then(const std::string& toy, const std::string& last)
+{
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("toyrun_demo_" + toy + "_" + last + "_" + std::to_string(::getpid()) + ".keys");
+    std::ofstream(path) << text_of(std::filesystem::path(PLAYKIT_SOURCE_DIR) / toy_field(toy, "demo")) << ' ' << last
+                        << '\n';
+    return path.string();
+}
+
+// Whether a picture shows a toy at play rather than a blank or closing
+// screen: more than one colour, and at least 0.4 % of it away from the
+// commonest colour (a doodle pad's house is 0.5 %; the text screen a doodle
+// pad ends on, blank but for its key legend, 0.2 %).
+bool shows_play(const std::vector<unsigned char>& rgb)
+{
+    std::map<std::uint32_t, std::size_t> counts;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        ++counts[std::uint32_t(rgb[i]) << 16 | std::uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]];
+    std::size_t commonest = 0;
+    for (const auto& [colour, count] : counts)
+        commonest = std::max(commonest, count);
+    const std::size_t pixels = rgb.size() / 3;
+    return counts.size() >= 2 && (pixels - commonest) * 1000 >= pixels * 4;
+}
+
 // The demonstration runs (scripts/run-toy.sh, the screenshots) are key scripts
-// kept by hand: each toy's must still parse and end with the toy's own quit key.
-TEST(Toyrun, DemoScriptsEndWithTheToysOwnKey)
+// kept by hand that stop short of the end key, so that the picture they leave
+// is the play: each toy's must parse, not end the toy by itself, and with the
+// toy's own end key after it (demo_end in toys.txt) end it with status 0.
+TEST(Toyrun, DemoScriptsStopAtPlayAndTheToysOwnKeyEndsThem)
 {
     std::istringstream toys(toyrun("--list").stdout_text);
     for (std::string toy; std::getline(toys, toy);) {
-        const auto script = std::filesystem::path(PLAYKIT_SOURCE_DIR) / "data/demo" / (toy + ".keys");
-        const ToyrunResult result = toyrun(toy + " --limit 120 --keys-file " + script.string());
-        EXPECT_EQ(result.status, 0) << toy << ": " << result.stderr_text;
+        SCOPED_TRACE(toy);
+        const std::string end = toy_field(toy, "demo_end");
+        ASSERT_FALSE(end.empty()) << "no demo_end in toys.txt";
+        const std::string stopped_keys = demo_then(toy, "stop"), ended_keys = demo_then(toy, end);
+        const ToyrunResult stopped = toyrun(toy + " --limit 120 --keys-file " + stopped_keys);
+        EXPECT_EQ(stopped.status, 3) << "the demo alone ends the toy: " << stopped.stderr_text;
+        const ToyrunResult ended = toyrun(toy + " --limit 120 --keys-file " + ended_keys);
+        EXPECT_EQ(ended.status, 0) << ended.stderr_text;
+        std::filesystem::remove(stopped_keys);
+        std::filesystem::remove(ended_keys);
     }
+}
+
+// The pictures a newcomer (run-toy.sh) and a software centre
+// (data/screenshots/, made by make-screenshots.sh) see show the toys at play,
+// not the blank screen a toy ends on.
+TEST(Toyrun, DemoPicturesAndScreenshotsShowPlay)
+{
+    const auto out = std::filesystem::temp_directory_path() / ("toyrun_demo_" + std::to_string(::getpid()) + ".png");
+    std::istringstream toys(toyrun("--list").stdout_text);
+    for (std::string toy; std::getline(toys, toy);) {
+        SCOPED_TRACE(toy);
+        const std::string stopped_keys = demo_then(toy, "stop"),
+                          ended_keys = demo_then(toy, toy_field(toy, "demo_end"));
+        std::filesystem::remove(out);
+        toyrun(toy + " --keys-file " + stopped_keys + " --png " + out.string());
+        EXPECT_TRUE(shows_play(rgb_of(out))) << "the demo's picture";
+        EXPECT_TRUE(shows_play(rgb_of(std::filesystem::path(PLAYKIT_SOURCE_DIR) / "data/screenshots" / (toy + ".png"))))
+            << "the screenshot";
+        // And the check tells: the screen the toy ends on does not pass.
+        std::filesystem::remove(out);
+        toyrun(toy + " --keys-file " + ended_keys + " --png " + out.string());
+        EXPECT_FALSE(shows_play(rgb_of(out))) << "the end screen";
+        std::filesystem::remove(stopped_keys);
+        std::filesystem::remove(ended_keys);
+    }
+    std::filesystem::remove(out);
 }
 
 TEST(Toyrun, PngHasOnePixelPerScreenPixel)

@@ -8,7 +8,8 @@
 namespace playkit::sdl {
 
 // Runs the toy's main routine under the program's name and returns the
-// program's exit status: the toy's own, 1 when no display can be opened.
+// program's exit status: the toy's own, 1 when no display can be opened, 0
+// when another toy already runs on the desktop (brought to the front instead).
 int run_on_desktop(std::string_view toy_name, ToyMain toy_main);
 
 }  // namespace playkit::sdl

@@ -309,12 +309,24 @@ void SdlHost::run_once(const Screen& screen, Pump pump)
         m_covers->check(m_display->window(), now);
         m_holds->hold_windows(m_covers->windows());
     }
+    if (m_lock && m_lock->front_asked())
+        bring_to_front(now);
     m_audio->catch_up(now);
     m_audio->look_after(now);
     if (m_audio->busy())
         m_last_activity = now;
     show_if_due(screen);
     finish_start_when_due(screen);
+}
+
+void SdlHost::bring_to_front(Ticks now)
+{
+    SDL_Window* window = m_display->window();
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED)
+        SDL_RestoreWindow(window);
+    SDL_RaiseWindow(window);
+    if (m_guard)
+        m_guard->focus_gained(now);  // takes the holds again, as when the focus comes back
 }
 
 void SdlHost::rest_until(const Screen& screen, Ticks until, RestEnd end)

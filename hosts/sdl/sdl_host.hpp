@@ -25,6 +25,7 @@
 #include "sdl/desktop_holds.hpp"
 #include "sdl/monitor_covers.hpp"
 #include "sdl/monitors.hpp"
+#include "sdl/one_toy_lock.hpp"
 #include "sdl/sdl_audio.hpp"
 #include "sdl/sdl_clock.hpp"
 #include "sdl/sdl_display.hpp"
@@ -74,6 +75,10 @@ public:
     void report_fatal(std::string_view text) override;
     void show_final(const Screen& screen) override;
 
+    // Keeps the one-toy lock for the run and brings the window to the front
+    // whenever a later start asks for it.
+    void answer_front_requests(std::unique_ptr<OneToyLock> lock) { m_lock = std::move(lock); }
+
 private:
     enum class RestEnd { at_time, at_key_or_time };
 
@@ -98,6 +103,8 @@ private:
     // ends the run on a quit request.
     enum class Pump { now, done };
     void run_once(const Screen& screen, Pump pump = Pump::now);
+    // Restores and raises the window, and takes the holds again at once.
+    void bring_to_front(Ticks now);
     // Ends early (at_key_or_time) when a key has arrived.
     void rest_until(const Screen& screen, Ticks until, RestEnd end);
 
@@ -111,6 +118,7 @@ private:
     std::unique_ptr<DesktopHolds> m_holds;    // likewise
     std::unique_ptr<MonitorCovers> m_covers;  // likewise
     std::unique_ptr<SdlAudio> m_audio;
+    std::unique_ptr<OneToyLock> m_lock;  // none when the session has no runtime folder
 
     PollPacer m_pacer;
     KeyIntake m_intake;

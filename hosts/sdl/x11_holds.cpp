@@ -16,6 +16,11 @@ constexpr Ticks RETRY{TICKS_PER_SECOND / 20};
 // keeps the keys with the toy meanwhile.
 constexpr Ticks FOCUS_REQUEST_GAP{TICKS_PER_SECOND / 10};
 
+bool is_no_window(Display* display, Window focus)
+{
+    return focus == None || focus == PointerRoot || focus == DefaultRootWindow(display);
+}
+
 GrabAnswer answer(int status)
 {
     switch (status) {
@@ -47,6 +52,9 @@ X11Holds::X11Holds(const X11Window& window, const X11Desktop& desktop)
     Window root = 0;
     Window* children = nullptr;
     unsigned int count = 0;
+    // Events made before the server answered this query are already in its
+    // answer: see take_event.
+    m_parent_serial = NextRequest(m_window.display);
     if (XQueryTree(m_window.display, m_window.window, &root, &m_parent, &children, &count) && children)
         XFree(children);
 }
@@ -114,8 +122,11 @@ void X11Holds::take(Ticks now)
     Window focus = None;
     bool focused = has_focus(focus);
     if (!focused && attempt.keyboard == GrabAnswer::granted && now >= m_next_focus_request) {
-        // The toy's own covers on other monitors take nothing away.
-        if (m_report.held_once() && m_taken_by.empty() && !is_own_window(m_window.display, focus))
+        // The toy's own covers on other monitors take nothing away, nor does
+        // a focus on no window at all (what a window manager leaves as it
+        // goes: its letting go of the window is told instead).
+        if (m_report.held_once() && m_taken_by.empty() && !is_own_window(m_window.display, focus) &&
+            !is_no_window(m_window.display, focus))
             m_taken_by = window_took(window_title(m_window.display, focus));
         m_next_focus_request = now + FOCUS_REQUEST_GAP;
         ask_activation(m_window);
@@ -169,8 +180,12 @@ void X11Holds::take_event(const XEvent& event, Ticks now)
         // Taken out of a window manager's frame: that window manager has
         // gone (a restart), and the grabs went with the window's visibility.
         // Put into a frame from the root window is only a window manager
-        // taking the window on, as at the start.
-        if (event.xreparent.window != m_window.window)
+        // taking the window on, as at the start. The window manager's first
+        // reparenting is often still queued when the parent is first asked
+        // for (its serial is older than the query's): the parent it names
+        // is the one already known, and nothing has happened since.
+        if (event.xreparent.window != m_window.window || event.xreparent.serial < m_parent_serial ||
+            event.xreparent.parent == m_parent)
             break;
         if (m_taken && m_report.held_once() && m_taken_by.empty() && m_parent != 0 &&
             m_parent != DefaultRootWindow(m_window.display))

@@ -72,8 +72,9 @@ private:
     bool m_xwayland = false;
     bool m_sets_focus = true;
     bool m_grabs_pointer = true;
-    bool m_above_asked = false;  // of the present window manager
-    Window m_parent = 0;         // the window manager's frame, or the root window
+    bool m_above_asked = false;         // of the present window manager
+    Window m_parent = 0;                // the window manager's frame, or the root window
+    unsigned long m_parent_serial = 0;  // the request that first asked for m_parent
     Ticks m_next_check{0};
     Ticks m_next_focus_request{0};
     std::string m_taken_by;  // what took the holds, not yet reported

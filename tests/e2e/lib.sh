@@ -355,3 +355,18 @@ quit_with() {
     for _ in $(seq 20); do alive "$TOY_PID" || break; sleep 0.05; done
   done
 }
+
+# start_xfwm4 [ARGS...]: xfwm4 on the display (spawned, like a helper). It
+# does not start without its settings service, which a session bus starts: the
+# test's own bus when there is none.
+start_xfwm4() {
+  local bus=${DBUS_SESSION_BUS_ADDRESS:-}
+  if [ -z "$bus" ]; then
+    bus="unix:path=$WORK/session-bus"
+    if [ ! -S "$WORK/session-bus" ]; then
+      spawn session-bus dbus-daemon --session --nofork --address="$bus"
+      wait_for "the test's session bus" "" file_exists "$WORK/session-bus"
+    fi
+  fi
+  spawn "xfwm4-$(now_ms)" DBUS_SESSION_BUS_ADDRESS="$bus" xfwm4 --compositor=off "$@"
+}

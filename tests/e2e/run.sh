@@ -5,9 +5,27 @@
 # slowest time are reported; a failing run's output is kept in full.
 # Needs: xvfb, openbox, xfwm4, xdotool, wmctrl, x11-apps (xwd, xlogo),
 # x11-xserver-utils (xrandr), python3, pulseaudio, pulseaudio-utils,
-# pipewire, pipewire-bin, pipewire-pulse, wireplumber, dbus.
+# pipewire, pipewire-bin, pipewire-pulse, wireplumber, dbus; it says at once
+# which are missing, and how to install them.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+
+# The programs the tests run, each with the Debian package that has it.
+declare -A package_of=([Xvfb]=xvfb [openbox]=openbox [xfwm4]=xfwm4 [xdotool]=xdotool [wmctrl]=wmctrl
+  [xwd]=x11-apps [xlogo]=x11-apps [xrandr]=x11-xserver-utils [python3]=python3 [pulseaudio]=pulseaudio
+  [pactl]=pulseaudio-utils [parec]=pulseaudio-utils [dbus-daemon]=dbus
+  [pipewire]=pipewire-bin [pipewire-pulse]=pipewire-pulse [wireplumber]=wireplumber)
+missing=() packages=()
+for program in "${!package_of[@]}"; do
+  command -v "$program" >/dev/null 2>&1 && continue
+  missing+=("$program")
+  [[ " ${packages[*]} " == *" ${package_of[$program]} "* ]] || packages+=("${package_of[$program]}")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "run.sh: the end-to-end tests need programs that are missing here: ${missing[*]}" >&2
+  echo "run.sh: install them with: scripts/install-deps.sh ${packages[*]}" >&2
+  exit 2
+fi
 repeat=1
 if [ "${1:-}" = --repeat ]; then
   repeat=${2:?--repeat needs a count}

@@ -23,7 +23,9 @@ first=$TOY_WINDOW first_pid=$TOY_PID first_log=$TOY_LOG
 # (SDL lets go of the grab for an instant at every change of focus, so now
 # and then the second toy is quicker: then it holds both, which leaves the
 # child's keys with a toy all the same.)
-spawn second SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/second.raw" "$BUILD/popbeep"
+# (Without a session's runtime folder: with one, the second start would only
+# bring the first to the front; test_one_toy.sh.)
+spawn second -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/second.raw" "$BUILD/popbeep"
 second=$SPAWNED
 wait_window "$second" popbeep
 second_window=$WINDOW

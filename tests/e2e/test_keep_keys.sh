@@ -32,7 +32,7 @@ start_wm() {  # openbox|xfwm4 [--replace]
   if [ "$1" = openbox ]; then
     spawn "wm-$(now_ms)" openbox --sm-disable ${2:-}
   else
-    spawn "wm-$(now_ms)" xfwm4 --compositor=off ${2:-}
+    start_xfwm4 ${2:-}
   fi
 }
 

@@ -72,6 +72,17 @@ expect_as_before() {
 install_packages
 ok "installed"
 
+# A parent who searches the software centre for the words the README gives
+# finds every toy.
+appstreamcli refresh-cache --force >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; fail "appstreamcli refresh-cache"; }
+for word in baby toddler; do
+  found=$(appstreamcli search "$word" 2>&1) || true
+  for toy in popnote popbeep hoorayla draw scribbo; do
+    grep -q "org\.playkittoys\.$toy\b" <<<"$found" || fail "appstreamcli search $word does not find $toy: $found"
+  done
+done
+ok "appstreamcli search baby and toddler find every toy"
+
 # First contact: the tool answers --help, and man finds every page.
 toyrun --help | grep -q '^usage: toyrun TOY' || fail "toyrun --help"
 for page in toyrun popnote popbeep hoorayla draw scribbo playkit-session playkit-chooser; do
