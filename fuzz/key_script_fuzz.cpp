@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
-    auto script = playkit::headless::parse_key_script(text, error);
+    auto script = playkit::headless::parse_key_script(std::string(text), error);
     if (!script) {
         if (error.empty())
             fuzz::fail("a script was refused with no message");

@@ -11,6 +11,7 @@
 #   - nothing is written on stderr (toyrun writes fatal reports there);
 #   - its peak resident memory is no more than 512 KiB above the peak of the
 #     first virtual minute of the same script (toyrun --limit 60).
+# And a key file at toyrun's 64 MiB cap takes no more than twice its size.
 # Why peaks rather than samples of /proc/PID/status: a day of virtual time
 # takes a few seconds of real time, so samples in real time are few and map
 # to virtual time only roughly; the kernel's peak (GNU time's %M) covers every
@@ -78,4 +79,18 @@ for toy in "${toys[@]}"; do
     "$first_minute_kib" "$peak_kib" "$growth" "$result"
   for problem in "${problems[@]}"; do echo "    $problem"; done
 done
+
+# A key file at the 64 MiB cap, a key a line: the script is kept as its text,
+# so the peak stays within twice the file's size whatever the number of steps.
+(yes a || true) | head -n $(( 32 * 1024 * 1024 - 1 )) >"$work/cap.keys"
+file_kib=$(( $(stat -c %s "$work/cap.keys") / 1024 ))
+status=0
+/usr/bin/time -o "$work/time" -f "%e %M" "$build/toyrun" popnote --keys-file "$work/cap.keys" --limit 1 \
+  >/dev/null 2>"$work/stderr" || status=$?
+read -r real_seconds peak_kib < <(tail -n 1 "$work/time")
+result=ok
+if [ "$status" -ne 3 ] || [ -s "$work/stderr" ] || [ "$peak_kib" -gt $(( 2 * file_kib )) ]; then
+  result=FAIL; failed=1
+fi
+echo "key file of $file_kib KiB: status $status, $real_seconds s, peak $peak_kib KiB  $result"
 exit $failed

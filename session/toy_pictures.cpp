@@ -21,7 +21,8 @@ std::optional<RgbImage> last_picture(std::string_view toy_name, std::string& pro
         return std::nullopt;
     }
     std::string error;
-    const std::optional<headless::KeyScript> script = headless::parse_key_script(demo_keys(toy_name), error);
+    const std::optional<headless::KeyScript> script =
+        headless::parse_key_script(std::string(demo_keys(toy_name)), error);
     if (!script) {
         problem = "its demonstration keys: " + error;
         return std::nullopt;

@@ -2,18 +2,70 @@
 #include <gtest/gtest.h>
 
 #include "sdl/video_driver.hpp"
+#include "sdl/wayland_compositor.hpp"
 
 namespace playkit::sdl {
 namespace {
 
-TEST(SdlVideoDriver, NativeWaylandFirstOnlyWhereAWaylandDisplayIsNamed)
+TEST(SdlVideoDriver, ThePathThatHoldsOnEachDesktopFirst)
 {
-    EXPECT_EQ(video_driver_order("wayland-0"), "wayland,x11,KMSDRM");
-    EXPECT_EQ(video_driver_order(""), "x11,KMSDRM");
-    EXPECT_EQ(video_driver_order(nullptr), "x11,KMSDRM");
+    struct Case {
+        const char *wayland, *display;
+        Compositor compositor;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"wayland-0", ":0", Compositor::gnome, "x11,wayland,KMSDRM"},
+        {"wayland-0", ":0", Compositor::kwin, "x11,wayland,KMSDRM"},
+        {"wayland-0", ":0", Compositor::wlroots, "wayland,x11,KMSDRM"},
+        {"wayland-0", ":0", Compositor::unknown, "wayland,x11,KMSDRM"},
+        {"wayland-0", nullptr, Compositor::gnome, "wayland,x11,KMSDRM"},  // no Xwayland running
+        {"wayland-0", "", Compositor::kwin, "wayland,x11,KMSDRM"},
+        {"", ":0", Compositor::unknown, "x11,KMSDRM"},
+        {nullptr, ":0", Compositor::gnome, "x11,KMSDRM"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(video_driver_order(c.wayland, c.display, c.compositor), c.expected)
+            << (c.wayland ? c.wayland : "-") << " " << int(c.compositor);
     EXPECT_TRUE(wants_plain_framebuffer("x11"));
     EXPECT_FALSE(wants_plain_framebuffer("wayland"));
     EXPECT_FALSE(wants_plain_framebuffer("KMSDRM"));
+}
+
+TEST(SdlVideoDriver, DesktopToldByItsOwnGlobalsBeforeItsName)
+{
+    // Each as its registry lists it, cut to what tells them apart.
+    const std::vector<std::string> kwin{"wl_compositor", "zwlr_layer_shell_v1", "org_kde_plasma_shell", "wl_seat"};
+    const std::vector<std::string> mutter{"wl_compositor", "gtk_shell1", "wl_seat"};
+    const std::vector<std::string> sway{"wl_compositor", "zwlr_layer_shell_v1", "zwlr_screencopy_manager_v1"};
+    const std::vector<std::string> cage{"wl_compositor", "zwlr_screencopy_manager_v1", "zwlr_gamma_control_manager_v1"};
+    const std::vector<std::string> plain{"wl_compositor", "xdg_wm_base", "wl_seat"};
+    struct Case {
+        const std::vector<std::string>* globals;
+        const char* current_desktop;
+        Compositor expected;
+    };
+    const Case cases[] = {
+        {&kwin, nullptr, Compositor::kwin},
+        {&kwin, "GNOME", Compositor::kwin},
+        {&mutter, nullptr, Compositor::gnome},
+        {&mutter, "KDE", Compositor::gnome},
+        {&sway, "sway", Compositor::wlroots},
+        {&cage, nullptr, Compositor::kiosk},
+        {&plain, "ubuntu:GNOME", Compositor::gnome},
+        {&plain, "KDE", Compositor::kwin},
+        {&plain, "GNOME-Flashback-x", Compositor::unknown},
+        {&plain, nullptr, Compositor::unknown},
+        {&plain, "", Compositor::unknown},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(compositor_from(*c.globals, c.current_desktop), c.expected)
+            << (*c.globals)[1] << " " << (c.current_desktop ? c.current_desktop : "-");
+    EXPECT_TRUE(xwayland_keeps_keyboard(Compositor::gnome));
+    EXPECT_TRUE(xwayland_keeps_keyboard(Compositor::kwin));
+    EXPECT_FALSE(xwayland_keeps_keyboard(Compositor::wlroots));
+    EXPECT_FALSE(xwayland_keeps_keyboard(Compositor::unknown));
+    EXPECT_FALSE(xwayland_keeps_keyboard(Compositor::kiosk));
 }
 
 TEST(SdlVideoDriver, NoDisplayLineNamesWhatWasTriedInPlainWords)

@@ -22,7 +22,8 @@ TEST(SdlWaylandHoldReport, OneLinePerMissingHoldAndNoneWhereAllIsHeld)
         DesktopOffers offers;
         bool shortcuts_line, screensaver_line;
     };
-    // Field order: shortcuts_inhibit, idle_inhibit, xwayland_grab, screensaver_service.
+    // Field order: shortcuts_inhibit, idle_inhibit, xwayland_grab, screensaver_service,
+    // pointer_constraints, seat, compositor.
     const Case cases[] = {
         {"sway, native", WindowPath::wayland, {true, true, false, false}, false, false},
         {"sway, through Xwayland", WindowPath::xwayland, {true, true, false, false}, true, true},
@@ -31,6 +32,21 @@ TEST(SdlWaylandHoldReport, OneLinePerMissingHoldAndNoneWhereAllIsHeld)
         {"plain mutter, native", WindowPath::wayland, {true, false, true, false}, false, true},
         {"a desktop with neither", WindowPath::wayland, {false, false, false, false}, true, true},
         {"an X server of its own", WindowPath::x11, {}, false, false},
+        {"cage, a kiosk",
+         WindowPath::wayland,
+         {false, true, false, false, false, true, Compositor::kiosk},
+         false,
+         false},
+        {"cage, through Xwayland",
+         WindowPath::xwayland,
+         {false, true, false, true, false, true, Compositor::kiosk},
+         false,
+         false},
+        {"KWin, through Xwayland",
+         WindowPath::xwayland,
+         {true, true, true, true, true, true, Compositor::kwin},
+         false,
+         false},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> lines = missing_hold_lines(c.path, c.offers);
@@ -38,8 +54,23 @@ TEST(SdlWaylandHoldReport, OneLinePerMissingHoldAndNoneWhereAllIsHeld)
         EXPECT_EQ(mentions(lines, "shortcuts are not held"), c.shortcuts_line) << c.desktop;
         EXPECT_EQ(mentions(lines, "screensaver is not held off"), c.screensaver_line) << c.desktop;
     }
-    // Through Xwayland the way out is the native window.
+    // Through Xwayland the way out is the native window, but not where the
+    // X11 window is the one that keeps the keyboard (GNOME, KWin).
     EXPECT_TRUE(mentions(missing_hold_lines(WindowPath::xwayland, {}), "SDL_VIDEODRIVER unset"));
+    const DesktopOffers kwin{true, true, true, false, true, true, Compositor::kwin};
+    EXPECT_TRUE(mentions(missing_hold_lines(WindowPath::xwayland, kwin), "turn blanking off"));
+    EXPECT_FALSE(mentions(missing_hold_lines(WindowPath::xwayland, kwin), "SDL_VIDEODRIVER"));
+}
+
+TEST(SdlWaylandHoldReport, EachDesktopsOwnRemedy)
+{
+    EXPECT_NE(shortcuts_not_allowed_line("popnote", Compositor::gnome).find("Allow in GNOME's dialog"),
+              std::string::npos);
+    EXPECT_EQ(shortcuts_not_allowed_line("popnote", Compositor::wlroots).find("GNOME"), std::string::npos);
+    EXPECT_NE(pointer_not_confined_line(true, Compositor::wlroots).find("pointer_constraint enable"),
+              std::string::npos);
+    for (const Compositor other : {Compositor::gnome, Compositor::kwin, Compositor::unknown})
+        EXPECT_EQ(pointer_not_confined_line(true, other).find("sway"), std::string::npos) << int(other);
 }
 
 TEST(SdlWaylandHoldReport, HoldWatchWarnsOnceWhenNotActiveWhileFocused)
@@ -71,6 +102,20 @@ TEST(SdlWaylandHoldReport, HoldWatchWarnsOnceWhenNotActiveWhileFocused)
         watch.set_active(false, Ticks{5 * TICKS_PER_SECOND});
         EXPECT_FALSE(watch.due_warning(Ticks{5 * TICKS_PER_SECOND} + grace - moment));
         EXPECT_TRUE(watch.due_warning(Ticks{5 * TICKS_PER_SECOND} + grace));
+    }
+    {  // said again when it comes back, and missing again after that
+        HoldWatch watch;
+        watch.set_focus(true, Ticks{0});
+        EXPECT_FALSE(watch.due_back());
+        EXPECT_TRUE(watch.due_warning(grace));
+        EXPECT_FALSE(watch.lost_after_held());  // never held: GNOME's first question
+        EXPECT_FALSE(watch.due_back());
+        watch.set_active(true, grace + moment);
+        EXPECT_TRUE(watch.due_back());
+        EXPECT_FALSE(watch.due_back());
+        watch.set_active(false, grace + grace);
+        EXPECT_TRUE(watch.due_warning(grace + grace + grace));
+        EXPECT_TRUE(watch.lost_after_held());  // Super+Escape: asked again
     }
     {  // focus that keeps coming and going restarts the grace each time
         HoldWatch watch;

@@ -63,13 +63,14 @@ TEST(SdlX11HoldReport, OneLineWhereAHoldIsMissingOrTakenAndNoneWhereAllIsHeld)
         {{ms(0), {GrabAnswer::not_viewable, GrabAnswer::granted, window_took("x")}, ""}, {ms(50), held, ""}});
 }
 
-TEST(SdlX11HoldReport, OtherProgramsTitlesAreMadeSafeForATerminal)
+// Another program's title is quoted, shortened and escaped by the hosts' one
+// printable(); here only that the report goes through it with a title's length.
+TEST(SdlX11HoldReport, OtherProgramsTitlesAreQuotedSafely)
 {
-    EXPECT_EQ(printable("Software Updater"), "Software Updater");
-    EXPECT_EQ(printable("a\x1b[2Jb\"c\\"), "a\\x1B[2Jb\\x22c\\x5C");
-    EXPECT_EQ(printable(std::string(70, 'x')), std::string(60, 'x') + "...");
-    // A long title is cut between characters, never inside one.
-    EXPECT_EQ(printable(std::string(59, 'x') + "\xc3\xa9" + "z"), std::string(59, 'x') + "...");
+    EXPECT_EQ(window_took("Software Updater"), "the window \"Software Updater\" took the focus");
+    EXPECT_EQ(window_took("a\x1b[2J\"b"), "the window \"a\\x1b[2J\\\"b\" took the focus");
+    EXPECT_EQ(window_took(std::string(70, 'x')),
+              "the window \"" + std::string(60, 'x') + "... (10 more bytes)\" took the focus");
 }
 
 TEST(SdlMonitors, TheToyGoesOnThePointersMonitorElseThePrimary)

@@ -16,6 +16,7 @@
 #include "playkit/tune_reader.hpp"
 #include "sound_entries.hpp"
 #include "test_support.hpp"
+#include "wav_output.hpp"
 
 namespace playkit::testing {
 namespace {
@@ -290,7 +291,8 @@ TEST(SoundScenario, WavOfARunSoundsTheNotesWhereTheyAre)
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("sound_scenario_" + std::to_string(::getpid()) + ".wav");
     std::string error;
-    ASSERT_TRUE(write_speaker_wav(path.string(), host, error)) << error;
+    const std::vector<std::int16_t> rendered = render_speaker_timeline(host.speaker_changes(), host.period());
+    ASSERT_TRUE(testing::write_wav_mono16(path.string(), rendered, WAV_SAMPLE_RATE, error)) << error;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     ASSERT_NE(file, nullptr);

@@ -1,8 +1,7 @@
 // Tests of the speaker's sound: the band-limited square wave (pitch, aliasing,
-// level, silence, phase across changes, determinism), the offline speaker
-// timeline (sample positions of periods and changes) and the WAV writer.
+// level, silence, phase across changes, determinism) and the offline speaker
+// timeline (sample positions of periods and changes).
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +16,6 @@
 
 #include "common/square_wave.hpp"
 #include "headless/speaker_timeline.hpp"
-#include "headless/wav_file.hpp"
 #include "playkit/sound_entry.hpp"
 
 namespace playkit {
@@ -345,39 +343,6 @@ TEST(SpeakerTimeline, SilentRuns)
         EXPECT_EQ(std::int64_t(samples.size()), period_start_sample(c.end_period));
         EXPECT_TRUE(all_zero(samples));
     }
-}
-
-TEST(WavFile, RoundTripsThroughLibsndfile)
-{
-    std::vector<std::int16_t> samples = steady_tone(speaker_frequency(740), 10000);
-    samples.push_back(32767);
-    samples.push_back(-32768);
-    const std::string path = testing::TempDir() + "playkit_square_wave_test.wav";
-    std::string error;
-    ASSERT_TRUE(write_wav_mono16(path, samples, RATE, error)) << error;
-
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    EXPECT_EQ(info.samplerate, RATE);
-    EXPECT_EQ(info.channels, 1);
-    EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-    EXPECT_EQ(info.frames, sf_count_t(samples.size()));
-    std::vector<std::int16_t> read_back(samples.size() + 1);
-    EXPECT_EQ(sf_read_short(file, read_back.data(), sf_count_t(read_back.size())), sf_count_t(samples.size()));
-    sf_close(file);
-    read_back.resize(samples.size());
-    EXPECT_EQ(read_back, samples);
-    std::remove(path.c_str());
-}
-
-TEST(WavFile, ReportsAPathItCannotWrite)
-{
-    const std::string path = testing::TempDir() + "no-such-directory/out.wav";
-    const std::int16_t samples[] = {1, 2, 3};
-    std::string error;
-    EXPECT_FALSE(write_wav_mono16(path, samples, RATE, error));
-    EXPECT_NE(error.find(path), std::string::npos) << error;
 }
 
 }  // namespace

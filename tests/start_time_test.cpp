@@ -1,9 +1,8 @@
-// toyrun's --start values and the escaping of what its messages quote.
+// toyrun's --start values.
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "headless/printable.hpp"
 #include "headless/start_time.hpp"
 
 namespace playkit::headless {
@@ -69,24 +68,6 @@ TEST(StartTime, RefusesWhatIsNotADateAndTime)
         EXPECT_FALSE(parse_start_time(c.text, error)) << c.text;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;
     }
-}
-
-TEST(Printable, EscapesWhatATerminalWouldActOn)
-{
-    const std::pair<std::string_view, std::string_view> cases[] = {
-        {"plain key", "plain key"},
-        {"\x1b[31mred", "\\x1b[31mred"},
-        {std::string_view("nul\0byte", 8), "nul\\x00byte"},
-        {"bell\a tab\t line\n cr\r del\x7f", "bell\\x07 tab\\t line\\n cr\\r del\\x7f"},
-        {"back\\slash", "back\\\\slash"},
-        {"zo\xc3\xa9 \xe2\x82\xac", "zo\xc3\xa9 \xe2\x82\xac"},  // UTF-8 text stays
-        {"c1 \xc2\x9b csi", "c1 \\xc2\\x9b csi"},                // a C1 control in UTF-8
-        {"raw \x9b csi", "raw \\x9b csi"},                       // not UTF-8
-        {"cut \xe2\x82", "cut \\xe2\\x82"},
-        {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
-    };
-    for (const auto& [text, shown] : cases)
-        EXPECT_EQ(printable(text), shown);
 }
 
 }  // namespace

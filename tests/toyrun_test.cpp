@@ -58,10 +58,17 @@ TEST(Toyrun, ExitStatusesFollowHowTheRunEnded)
         const char* message;  // part of what stderr must say, if anything
     };
     const Case cases[] = {
-        {"popbeep --keys 'a shift-tab'", 0, ""}, {"popnote --keys 'shift-tab'", 0, ""},
-        {"popbeep --keys a --limit 2", 3, ""},   {"popbeep --keys 'a stop b'", 3, ""},
-        {"nosuch", 2, "unknown toy nosuch"},     {"popnote --keys 'a bogus'", 2, "bogus"},
-        {"popnote --limit soon", 2, "--limit"},  {"", 2, "no toy"},
+        {"popbeep --keys 'a shift-tab'", 0, ""},
+        {"popnote --keys 'shift-tab'", 0, ""},
+        {"popbeep --keys a --limit 2", 3, ""},
+        {"popbeep --keys 'a stop b'", 3, ""},
+        {"nosuch", 2, "unknown toy nosuch"},
+        {"popnote --keys 'a bogus'", 2, "bogus"},
+        {"popnote --limit soon", 2, "--limit"},
+        {"", 2, "no toy"},
+        // Options stand before or after the toy, and "--" ends them.
+        {"--keys 'a shift-tab' popbeep", 0, ""},
+        {"--keys=a --limit=2 -- popbeep", 3, ""},
     };
     for (const Case& c : cases) {
         const ToyrunResult result = toyrun(c.arguments);
@@ -81,6 +88,15 @@ TEST(Toyrun, HelpPrintsTheUsageAndSucceeds)
         EXPECT_NE(result.stdout_text.find("popnote popbeep hoorayla draw scribbo"), std::string::npos) << arguments;
         EXPECT_EQ(result.stderr_text, "") << arguments;
     }
+}
+
+TEST(Toyrun, VersionSaysWhichToyrunThisIs)
+{
+    const ToyrunResult result = toyrun("--version");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.stdout_text.rfind("toyrun (playkit toys) ", 0), 0u) << result.stdout_text;
+    EXPECT_EQ(result.stdout_text.back(), '\n');
+    EXPECT_EQ(result.stderr_text, "");
 }
 
 // --list names every toy, one a line, in the order of toys/toys.txt.
@@ -117,7 +133,7 @@ TEST(Toyrun, PngHasOnePixelPerScreenPixel)
     EXPECT_EQ(image.height, 200u);
     png_image_free(&image);
 
-    ASSERT_EQ(toyrun("popnote --keys stop --png " + out.string()).status, 3);
+    ASSERT_EQ(toyrun("popnote --keys stop --png=" + out.string()).status, 3);
     image = png_image{};
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&image, out.c_str()));
@@ -150,6 +166,28 @@ TEST(Toyrun, PngShowsTheScreenTheRunEndsOn)
 }
 
 using playkit::testing::file_bytes;
+
+// A run whose --limit could take its recording past a plain WAV's 4 GiB is
+// begun as RF64 (and, ending short, turned back into a RIFF file with the
+// longer header RF64 needs); one limit further down it is a plain WAV from
+// the start. The limit is first rounded down to ticks, then to the period
+// sounding, and the recording could last to the end of that period.
+TEST(Toyrun, TheLimitSettlesWhetherTheRecordingIsBegunAsRf64)
+{
+    const auto out = std::filesystem::temp_directory_path() / ("toyrun_rf64_" + std::to_string(::getpid()) + ".wav");
+    struct Case {
+        const char* limit;
+        const char* after_riff;  // the first chunk's name
+    };
+    const Case cases[] = {{"44739.2412", "fmt "}, {"44739.2413", "JUNK"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(toyrun(std::string("popnote --keys stop --limit ") + c.limit + " --wav " + out.string()).status, 3);
+        const std::string bytes = file_bytes(out);
+        EXPECT_EQ(bytes.substr(0, 4), "RIFF") << c.limit;
+        EXPECT_EQ(bytes.substr(12, 4), c.after_riff) << c.limit;
+    }
+    std::filesystem::remove(out);
+}
 
 // The same pattern of ordinary keys, extended keys and idle spells draws the
 // same picture, whatever the actual keys and the time of day.

@@ -5,134 +5,36 @@
 //              [--start "YYYY-MM-DD hh:mm:ss.cc"]
 //   toyrun --help | -h
 //   toyrun --list
+//   toyrun --version
 //
-// Exit status: 0 after --help; the toy's own status when it ends; 3 when the run reaches the
-// time limit or a "stop" in the script; 2 for a bad command line or script, or
-// an output that could not be written.
+// Exit status: 0 after --help, --list or --version; the toy's own status when
+// it ends; 3 when the run reaches the time limit or a "stop" in the script; 2
+// for a bad command line or script, or an output that could not be written.
+#include <sys/stat.h>
+
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "common/printable.hpp"
+#include "headless/file_identity.hpp"
 #include "headless/headless_host.hpp"
-#include "headless/printable.hpp"
 #include "headless/run_outputs.hpp"
-#include "headless/start_time.hpp"
+#include "headless/standard_descriptors.hpp"
 #include "playkit/run_program.hpp"
 #include "toy_list.hpp"
+#include "toyrun_command_line.hpp"
 
 using namespace playkit;
 using namespace playkit::headless;
+using namespace toyrun;
 
 namespace {
-
-constexpr int EXIT_USAGE = 2;
-constexpr int EXIT_STOPPED = 3;
-
-struct Options {
-    std::string toy;
-    std::optional<std::string> keys;
-    std::optional<std::string> keys_file;
-    double limit_seconds = 600;
-    RunOutputPaths outputs;
-    TimeOfDay start_time{2000, 1, 1, 9, 0, 0, 0};
-};
-
-// Every message goes through printable(): it may quote the command line.
-void complain(const std::string& message)
-{
-    std::fprintf(stderr, "toyrun: %s\n", printable(message).c_str());
-}
-
-void print_usage(std::FILE* out)
-{
-    std::fprintf(out,
-                 "usage: toyrun TOY [--keys SCRIPT | --keys-file FILE] [--limit SECONDS] [--png FILE] [--sound FILE]"
-                 " [--wav FILE] [--start \"YYYY-MM-DD hh:mm:ss.cc\"]\n"
-                 "       TOY is one of: %s\n",
-                 toy_names().c_str());
-}
-
-[[noreturn]] void usage(const std::string& message)
-{
-    complain(message);
-    print_usage(stderr);
-    std::exit(EXIT_USAGE);
-}
-
-// Asked for help, toyrun says how it is used on standard output and succeeds.
-[[noreturn]] void help()
-{
-    print_usage(stdout);
-    std::printf("       toyrun --list names the toys, one a line\n");
-    std::printf("Runs a toy without a display, in virtual time, from a key script; see toyrun(1).\n");
-    std::exit(std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE);
-}
-
-bool is_help(std::string_view argument)
-{
-    return argument == "--help" || argument == "-h";
-}
-
-std::string output_path(std::string_view flag, const std::string& value)
-{
-    if (value.empty())
-        usage("empty file name after " + std::string(flag));
-    return value;
-}
-
-Options parse_options(int argc, char** argv)
-{
-    Options options;
-    if (argc < 2)
-        usage("no toy named");
-    if (is_help(argv[1]))
-        help();
-    options.toy = argv[1];
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view flag = argv[i];
-        if (is_help(flag))
-            help();
-        if (i + 1 >= argc)
-            usage("missing value after " + std::string(flag));
-        const std::string value = argv[++i];
-        if (flag == "--keys")
-            options.keys = value;
-        else if (flag == "--keys-file")
-            options.keys_file = output_path(flag, value);
-        else if (flag == "--limit") {
-            char* end = nullptr;
-            options.limit_seconds = std::strtod(value.c_str(), &end);
-            if (end == value.c_str() || *end != '\0' || !(options.limit_seconds >= 0) || options.limit_seconds > 1e7)
-                usage("bad --limit: " + value);
-        } else if (flag == "--png")
-            options.outputs.png = output_path(flag, value);
-        else if (flag == "--sound")
-            options.outputs.sound = output_path(flag, value);
-        else if (flag == "--wav")
-            options.outputs.wav = output_path(flag, value);
-        else if (flag == "--start") {
-            std::string why;
-            auto start = parse_start_time(value, why);
-            if (!start)
-                usage("bad --start \"" + value + "\": " + why);
-            options.start_time = *start;
-        } else
-            usage("unknown option " + std::string(flag));
-    }
-    if (options.keys && options.keys_file)
-        usage("--keys and --keys-file cannot both be given");
-    const int to_standard_output =
-        (options.outputs.png == "-") + (options.outputs.sound == "-") + (options.outputs.wav == "-") + 0;
-    if (to_standard_output > 1)
-        usage("only one output can go to standard output (-)");
-    return options;
-}
 
 // A key file holds at most this much: two weeks of a key every 200 ms with a
 // wait after each. /dev/zero or a wrong file must not fill the memory.
@@ -143,43 +45,97 @@ std::string read_key_file(const std::string& path)
 {
     std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
     if (!file)
-        usage("cannot read " + path + ": " + std::strerror(errno));
+        usage("cannot read " + printable(path) + ": " + std::strerror(errno));
     std::string text;
+    // Read into room of the file's size, so that the text takes no more.
+    struct stat status;
+    if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        text.reserve(std::min(std::size_t(status.st_size), KEY_FILE_LIMIT + 1));
     char buffer[1 << 16];
     std::size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         text.append(buffer, got);
         if (text.size() > KEY_FILE_LIMIT)
-            usage("key file " + path + " is larger than 64 MiB");
+            usage("key file " + printable(path) + " is larger than 64 MiB");
     }
     const bool failed = std::ferror(file);
     const int cause = errno;
     if (file != stdin)
         std::fclose(file);
     if (failed)
-        usage("cannot read " + path + ": " + std::strerror(cause));
+        usage("cannot read " + printable(path) + ": " + std::strerror(cause));
     return text;
+}
+
+// Each output's option and path (empty: not asked for).
+std::array<std::pair<const char*, const std::string&>, 3> outputs_named(const Options& options)
+{
+    return {{{"--png", options.outputs.png}, {"--sound", options.outputs.sound}, {"--wav", options.outputs.wav}}};
+}
+
+// A file the run reads or writes, as the command line named it.
+struct NamedFile {
+    std::string role;  // "--png FILE", for messages
+    std::optional<FileIdentity> identity;
+    bool is_key_file = false;
+};
+
+// No two outputs may be one file (the one would be lost), and no output may
+// be the key file (it would be replaced). "-" is the file standard input or
+// output is open on. Terminals and other character devices may be shared.
+void refuse_shared_files(const Options& options)
+{
+    std::vector<NamedFile> files;
+    if (options.keys_file) {
+        const std::string& path = *options.keys_file;
+        files.push_back({"--keys-file " + printable(path),
+                         path == "-" ? identity_of_descriptor(0) : identity_for_writing(path), true});
+    }
+    for (const auto& [flag, path] : outputs_named(options))
+        if (!path.empty())
+            files.push_back({std::string(flag) + " " + printable(path),
+                             path == "-" ? identity_of_descriptor(1) : identity_for_writing(path), false});
+    for (std::size_t i = 0; i < files.size(); ++i)
+        for (std::size_t j = i + 1; j < files.size(); ++j) {
+            if (!files[i].identity || files[i].identity != files[j].identity)
+                continue;
+            if (files[i].is_key_file)
+                usage(files[j].role + " would replace the key file (" + files[i].role + ")");
+            usage(files[i].role + " and " + files[j].role + " are the same file: one would be lost");
+        }
+}
+
+void refuse_closed_streams(const Options& options, const ClosedAtStart& closed)
+{
+    if (closed.input && options.keys_file == "-")
+        usage("cannot read --keys-file -: standard input is closed");
+    if (!closed.output)
+        return;
+    for (const auto& [flag, path] : outputs_named(options))
+        if (path == "-")
+            usage(std::string("cannot write ") + flag + " -: standard output is closed");
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // A reader that goes away makes a write fail (and be reported), not kill us.
+    // Before anything is opened: a file must never take a standard stream's place.
+    const ClosedAtStart closed = open_closed_standard_descriptors();
+    // A reader that goes away, or a file that reaches the size limit, makes a
+    // write fail (and be reported, the old file kept), not kill us.
     std::signal(SIGPIPE, SIG_IGN);
-    // The toys' names, one a line, for scripts that go through every toy.
-    if (argc == 2 && std::string_view(argv[1]) == "--list") {
-        for (const ToyEntry& toy : all_toys())
-            std::printf("%.*s\n", int(toy.name.size()), toy.name.data());
-        return 0;
-    }
-    const Options options = parse_options(argc, argv);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const Options options = parse_options(argc, argv, closed.output ? StandardOutput::closed : StandardOutput::open);
     const ToyEntry* toy = find_toy(options.toy);
     if (!toy)
-        usage("unknown toy " + options.toy);
+        usage("unknown toy " + printable(options.toy));
+    refuse_closed_streams(options, closed);
+    refuse_shared_files(options);
+
     std::string error;
-    const std::string keys = options.keys_file ? read_key_file(*options.keys_file) : options.keys.value_or("");
-    auto script = parse_key_script(keys, error);
+    std::string keys = options.keys_file ? read_key_file(*options.keys_file) : options.keys.value_or("");
+    auto script = parse_key_script(std::move(keys), error);
     if (!script)
         usage(error);
 

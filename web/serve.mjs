@@ -1,6 +1,8 @@
 // A small static file server for trying the web toys on this machine: it
 // serves one folder on 127.0.0.1 and nothing else. Any static web server will
-// do as well; this one only knows the types the site uses.
+// do as well; this one only knows the types the site uses. It sends a file's
+// precompressed copy (FILE.br or FILE.gz, made by the build) to a browser that
+// takes it, and the site's 404.html for a path that names no file.
 //
 //   node web/serve.mjs [FOLDER] [PORT]     (FOLDER defaults to build-web/site, PORT to 8080; 0 picks one)
 import { createServer } from 'node:http';
@@ -15,7 +17,38 @@ const TYPES = new Map([
   ['.css', 'text/css; charset=utf-8'],
   ['.wasm', 'application/wasm'],
   ['.png', 'image/png'],
+  ['.svg', 'image/svg+xml'],
+  ['.json', 'application/json'],
+  ['.webmanifest', 'application/manifest+json'],
+  ['.txt', 'text/plain; charset=utf-8'],
 ]);
+
+// The precompressed copies, best first: the file's suffix and its encoding.
+const ENCODINGS = [['.br', 'br'], ['.gz', 'gzip']];
+
+// The encodings an Accept-Encoding header takes (those with a weight above 0).
+function acceptedEncodings(header = '') {
+  const taken = new Set();
+  for (const part of header.split(',')) {
+    const [name, ...parameters] = part.trim().toLowerCase().split(';');
+    const weight = parameters.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (name && !(weight && Number(weight.slice(2)) === 0)) taken.add(name);
+  }
+  return taken;
+}
+
+// The body to send for `file` and its encoding: the best precompressed copy
+// the request takes, or the file itself.
+async function bodyFor(file, request) {
+  const taken = acceptedEncodings(request.headers['accept-encoding']);
+  for (const [suffix, encoding] of ENCODINGS) {
+    if (!taken.has(encoding) && !taken.has('*')) continue;
+    try {
+      return { body: await readFile(file + suffix), encoding };
+    } catch {}
+  }
+  return { body: await readFile(file), encoding: null };
+}
 
 // The file a request path names inside `root`, or null when it names none
 // (outside the folder, or a folder without an index).
@@ -41,17 +74,21 @@ async function fileFor(root, urlPath) {
 export function serve(folder, port = 0) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
-    const file = request.method === 'GET' || request.method === 'HEAD' ? await fileFor(root, request.url) : null;
+    const wanted = request.method === 'GET' || request.method === 'HEAD';
+    const found = wanted ? await fileFor(root, request.url) : null;
+    const file = found ?? (wanted ? await fileFor(root, '/404.html') : null);
     if (!file) {
       response.writeHead(404, { 'content-type': 'text/plain; charset=utf-8' });
       response.end('not found\n');
       return;
     }
-    const body = await readFile(file);
-    response.writeHead(200, {
+    const { body, encoding } = await bodyFor(file, request);
+    response.writeHead(found ? 200 : 404, {
       'content-type': TYPES.get(extname(file)) ?? 'application/octet-stream',
       'content-length': body.length,
       'cache-control': 'no-cache',
+      vary: 'accept-encoding',
+      ...(encoding ? { 'content-encoding': encoding } : {}),
     });
     response.end(request.method === 'HEAD' ? undefined : body);
   });

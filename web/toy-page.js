@@ -1,20 +1,26 @@
 // The toy player of a toy's page: loads the module, and on one click ("tap
-// to start", which the browser's audio policy needs anyway) enters full
-// screen, takes the Keyboard Lock where the browser offers it, starts the
-// audio and runs the toy. When the toy ends it leaves full screen, releases the
-// lock and offers to start again, to a click or a tap only: the child's next
-// key must not bring the toy back.
+// to start", which the browser's audio policy needs anyway) keeps the device on
+// the toy (full screen, the Keyboard Lock, a wake lock, the history guarded:
+// keep-on-toy.js), starts the audio and runs the toy. When the toy ends it
+// lets all of that go and offers to start again, to a deliberate click or
+// hold only: the child's next key or tap must not bring the toy back.
 //
 // A touch or a click on the running toy is a key press too (the host turns it
 // into the key the toy expects), so the toys can be played on a touch screen.
 // There the grown-up's exit key is out of reach, so the page offers its own
-// exit: the corner button, held for a few seconds.
+// exit: the corner button, held steadily, then a confirming tap (grown-up-exit.js).
 //
 // The page is the web host's JavaScript side: it draws the frames the host
 // hands it on the canvas, sends every key to the host (with the default action
-// prevented, so the page never scrolls, navigates or opens anything), and lets
-// the audio callback pull samples from the host. The host object lives in the
-// module; the page only holds the pointer the module handed it for the run.
+// prevented, so the page never scrolls, navigates or opens anything), gives the
+// host its rests between polls (which a key cuts short), and lets the audio
+// callback pull samples from the host. The host object lives in the module;
+// the page only holds the pointer the module handed it for the run.
+import { grownUpExit } from './grown-up-exit.js';
+import { fullScreenMissing, keepOnToy, letGoOfToy } from './keep-on-toy.js';
+import { registerOffline } from './offline.js';
+import { SteadyHold } from './steady-hold.js';
+
 const AUDIO_BUFFER_FRAMES = 2048;  // about 43 ms at 48000 Hz
 const SAMPLE_RATE = 48000;
 
@@ -23,11 +29,13 @@ const canvas = document.getElementById('screen');
 const startButton = document.getElementById('start');
 const restartButton = document.getElementById('restart');
 const exitButton = document.getElementById('grown-up-exit');
+const allToysLink = document.getElementById('all-toys');
 const drawing = canvas.getContext('2d', { alpha: false });
 const toyName = stage.dataset.toy;
 
 let module = null;
 let host = 0;  // the running toy's host object in the module, 0 between runs
+let rest = null;  // {done, timer} while the host rests
 
 // The audio graph, kept for the page's life; exposed for tests and debugging.
 const audio = { context: null, node: null };
@@ -61,6 +69,20 @@ const page = {
   },
   attachHost(pointer) {
     host = pointer;
+  },
+  // The host's rest between polls: a timer, or less when wake() comes first.
+  rest(milliseconds) {
+    return new Promise((done) => {
+      const timer = setTimeout(() => page.wake(), milliseconds);
+      rest = { done, timer };
+    });
+  },
+  wake() {
+    if (!rest) return;
+    const { done, timer } = rest;
+    rest = null;
+    clearTimeout(timer);
+    done();
   },
 };
 
@@ -104,9 +126,9 @@ window.addEventListener('keyup', preventWhileRunning, { capture: true });
 window.addEventListener('keypress', preventWhileRunning, { capture: true });
 window.addEventListener('contextmenu', preventWhileRunning, { capture: true });
 
-// After the end only a click or a tap on "Start again" restarts: Space never
-// presses it, and Enter only once a Tab has moved there (the page never moves
-// the focus to it).
+// After the end only a click on "Start again" (or a hold, on a touch screen)
+// restarts: Space never presses it, and Enter only once a Tab has moved there
+// (the page never moves the focus to it).
 function keepSpaceOffRestart(event) {
   if (event.target === restartButton && (event.key === ' ' || event.code === 'Space')) event.preventDefault();
 }
@@ -130,11 +152,11 @@ function picturePoint(event) {
 }
 
 // One key per touch start or button press, anywhere on the stage but the
-// exit button; fingers that land together reach the toy in one poll.
+// grown-up's controls; fingers that land together reach the toy in one poll.
 function onPointerDown(event) {
   if (stage.dataset.state !== 'running') return;
   if (event.pointerType === 'touch') stage.classList.add('touch');
-  if (exitButton.contains(event.target)) return;
+  if (event.target.closest?.('.grown-up')) return;
   event.preventDefault();
   const { x, y } = picturePoint(event);
   if (host) module._playkit_web_tap(host, x, y);
@@ -147,46 +169,14 @@ for (const type of ['touchstart', 'touchmove', 'touchend', 'dblclick'])
 
 // --- the grown-up's exit on a touch screen ------------------------------------------
 
-const EXIT_HOLD_MS = 3000;
-let exitHold = null;  // {pointer, started, timer} while the button is held
-
-function showExitCountdown(heldMs) {
-  const left = Math.max(0, EXIT_HOLD_MS - heldMs);
-  exitButton.style.setProperty('--held', String(Math.min(1, heldMs / EXIT_HOLD_MS)));
-  exitButton.dataset.secondsLeft = String(Math.ceil(left / 1000));
-  exitButton.querySelector('.count').textContent = exitHold ? String(Math.ceil(left / 1000)) : '';
-}
-
-function releaseExit() {
-  if (!exitHold) return;
-  clearInterval(exitHold.timer);
-  exitHold = null;
-  exitButton.classList.remove('held');
-  showExitCountdown(0);
-}
-
-exitButton.addEventListener('pointerdown', (event) => {
-  event.preventDefault();
-  event.stopPropagation();
-  if (stage.dataset.state !== 'running' || exitHold) return;
-  exitButton.setPointerCapture?.(event.pointerId);
-  exitHold = { pointer: event.pointerId, started: performance.now(), timer: 0 };
-  exitButton.classList.add('held');
-  exitHold.timer = setInterval(() => {
-    const held = performance.now() - exitHold.started;
-    showExitCountdown(held);
-    if (held >= EXIT_HOLD_MS) {
-      releaseExit();
-      if (host) module._playkit_web_end(host);
-    }
-  }, 50);
-  showExitCountdown(0);
+const exit = grownUpExit({
+  stage,
+  button: exitButton,
+  confirm: document.getElementById('grown-up-confirm'),
+  onEnd: () => {
+    if (host) module._playkit_web_end(host);
+  },
 });
-for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
-  exitButton.addEventListener(type, (event) => {
-    if (exitHold && event.pointerId === exitHold.pointer) releaseExit();
-  });
-}
 
 // --- sound --------------------------------------------------------------------
 
@@ -218,42 +208,13 @@ function startAudio() {
   }
 }
 
-// --- full screen and the keyboard lock -----------------------------------------
-
-async function enterFullScreen() {
-  try {
-    if (!document.fullscreenElement) await stage.requestFullscreen({ navigationUI: 'hide' });
-  } catch (error) {
-    console.warn(`${toyName}: no full screen: ${error}`);
-    return;
-  }
-  // With the lock, system shortcuts and a short Escape reach the toy; holding
-  // Escape is still the browser's way out of full screen.
-  try {
-    await navigator.keyboard?.lock();
-  } catch (error) {
-    console.warn(`${toyName}: no keyboard lock: ${error}`);
-  }
-}
-
-async function leaveFullScreen() {
-  navigator.keyboard?.unlock();
-  if (document.fullscreenElement) {
-    try {
-      await document.exitFullscreen();
-    } catch (error) {
-      console.warn(`${toyName}: cannot leave full screen: ${error}`);
-    }
-  }
-}
-
 // --- a run ----------------------------------------------------------------------
 
 async function run() {
   if (stage.dataset.state === 'running' || !module) return;
   const sampleRate = startAudio();
   setState('running');
-  await enterFullScreen();
+  if (!(await keepOnToy(stage))) stage.classList.add('no-full-screen');
   canvas.focus();
   let status;
   try {
@@ -264,10 +225,10 @@ async function run() {
     status = 1;
   }
   host = 0;
-  releaseExit();
-  await leaveFullScreen();
+  exit.reset();
+  await letGoOfToy();
   if (status < 0) {
-    fail(`The toy "${toyName}" is not ready yet.`);
+    fail(`There is no toy called "${toyName}". Choose one of the toys instead.`);
     return;
   }
   stage.dataset.exitStatus = String(status);
@@ -275,8 +236,41 @@ async function run() {
   document.activeElement?.blur();
 }
 
+// --- the start and the ended page -------------------------------------------------
+
+// After the end a child's taps and keys go on, so on a touch screen "Start
+// again" and "All toys" act only after a steady hold (steady-hold.js) and the
+// finger's lift; a mouse click (and Enter once a Tab has moved there) still
+// acts at once.
+const ENDED_HOLD_MS = 2000;
+let lastPointerType = '';
+window.addEventListener('pointerdown', (event) => { lastPointerType = event.pointerType; }, { capture: true });
+
+function byHoldOnTouch(control, act) {
+  new SteadyHold(control, {
+    holdMs: ENDED_HOLD_MS,
+    onProgress: (heldMs) => {
+      control.style.setProperty('--held', String(heldMs / ENDED_HOLD_MS));
+      control.classList.toggle('ready', heldMs >= ENDED_HOLD_MS);
+    },
+    onRelease: (ready) => {
+      if (ready && stage.dataset.state === 'ended') act();
+    },
+  });
+  control.addEventListener('click', (event) => {
+    const type = event.pointerType ?? lastPointerType;
+    if (type === 'touch' || type === 'pen') event.preventDefault();
+    else act();
+    if (control.tagName === 'A') event.preventDefault();
+  });
+}
+
 startButton.addEventListener('click', run);
-restartButton.addEventListener('click', run);
+byHoldOnTouch(restartButton, run);
+byHoldOnTouch(allToysLink, () => location.assign(allToysLink.href));
+
+if (fullScreenMissing()) stage.classList.add('no-full-screen');
+registerOffline();
 
 if (typeof createPlaykit !== 'function') fail('The toy could not be loaded (playkit.js is missing).');
 else createPlaykit({ page }).then(

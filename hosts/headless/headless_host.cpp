@@ -23,6 +23,8 @@ void HeadlessHost::show(const Screen& screen)
 
 void HeadlessHost::check_limit() const
 {
+    if (m_recording_failed)
+        throw RunStopped{RunStopped::Reason::output_failed};
     if (m_now >= m_options.limit)
         throw RunStopped{RunStopped::Reason::limit};
 }
@@ -46,22 +48,21 @@ void HeadlessHost::deliver_keys(KeyboardBuffer& keys)
 {
     if (!keys.empty())
         return;
-    while (m_next_step < m_script.size()) {
-        const ScriptStep& step = m_script[m_next_step];
-        if (const auto* wait = std::get_if<IdleWait>(&step)) {
+    while (m_step || (m_step = m_script.read(m_script_position))) {
+        if (const auto* wait = std::get_if<IdleWait>(&*m_step)) {
             const Ticks until = m_last_delivery + Ticks{wait->milliseconds * TICKS_PER_SECOND / 1000};
             if (m_now < until)
                 return;
             m_last_delivery = until;
-            ++m_next_step;
+            m_step.reset();
             continue;
         }
-        if (std::holds_alternative<StopRun>(step))
+        if (std::holds_alternative<StopRun>(*m_step))
             throw RunStopped{RunStopped::Reason::stop};
-        for (const Key key : std::get<KeyGroup>(step).keys)
+        for (const Key key : std::get<KeyGroup>(*m_step).keys)
             keys.push(key);
         m_last_delivery = m_now;
-        ++m_next_step;
+        m_step.reset();
         return;
     }
 }
@@ -130,6 +131,7 @@ void HeadlessHost::begin_entry(const SoundEntry& entry, std::int64_t at_period)
     if (m_options.recorder) {
         m_options.recorder->entry_began(SoundLogEntry{at_period, entry});
         m_options.recorder->speaker_changed(SpeakerEvent{at_period, hz});
+        m_recording_failed = m_options.recorder->failed();
     }
     if (!m_options.record_sound)
         return;
@@ -139,8 +141,10 @@ void HeadlessHost::begin_entry(const SoundEntry& entry, std::int64_t at_period)
 
 void HeadlessHost::fall_silent(std::int64_t at_period)
 {
-    if (m_options.recorder)
+    if (m_options.recorder) {
         m_options.recorder->speaker_changed(SpeakerEvent{at_period, 0});
+        m_recording_failed = m_options.recorder->failed();
+    }
     if (!m_options.record_sound)
         return;
     m_speaker_changes.push_back(SpeakerEvent{at_period, 0});

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,10 @@
 
 namespace playkit::headless {
 
-// Thrown out of the program when the run is cut short: at the time limit, or
-// at a "stop" in the key script.
+// Thrown out of the program when the run is cut short: at the time limit, at
+// a "stop" in the key script, or when a write to an output failed.
 struct RunStopped {
-    enum class Reason { limit, stop } reason;
+    enum class Reason { limit, stop, output_failed } reason;
 };
 
 // One queue entry as it began to sound.
@@ -39,6 +40,8 @@ public:
     virtual void entry_began(const SoundLogEntry& entry) = 0;
     // The speaker changed frequency (0: silence).
     virtual void speaker_changed(const SpeakerEvent& change) = 0;
+    // A write failed: the run stops at once, with nothing more to gain.
+    virtual bool failed() const = 0;
 };
 
 struct HeadlessOptions {
@@ -97,12 +100,14 @@ private:
     void deliver_keys(KeyboardBuffer& keys);
 
     KeyScript m_script;
-    std::size_t m_next_step = 0;
+    std::size_t m_script_position = 0;  // where the step after m_step begins
+    std::optional<ScriptStep> m_step;   // the step being delivered, once read
     HeadlessOptions m_options;
     Ticks m_now{0};
     Ticks m_last_delivery{0};
     PollGate m_gate;
     long long m_polls = 0;
+    bool m_recording_failed = false;  // the recorder said so after its latest news
     // Period k begins at tick k * 2048 of virtual time.
     PlayerClock m_player{48000, this};
     std::uint8_t m_print_screen_status = 0;

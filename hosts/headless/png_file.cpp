@@ -19,7 +19,7 @@ bool write_png(SafeOutput& output, const RgbImage& image, std::string& error)
     errno = 0;
     if (!png_image_write_to_stdio(&png, output.file(), 0, image.rgb.data(), 0, nullptr)) {
         const int cause = errno;
-        error = "cannot write " + output.path() + ": " + (cause ? std::strerror(cause) : png.message);
+        error = output.failure(cause ? std::strerror(cause) : png.message);
         png_image_free(&png);
         return false;
     }

@@ -1,6 +1,7 @@
 // Writing the picture, the sound log and the speaker's WAV of a headless run.
 #include "headless/run_outputs.hpp"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "headless/png_file.hpp"
@@ -57,9 +58,17 @@ RunOutputs::~RunOutputs() = default;
 
 void RunOutputs::entry_began(const SoundLogEntry& line)
 {
-    if (m_sound)
-        std::fprintf(m_sound->file(), "%lld\t%u\t%u\t%s\n", static_cast<long long>(line.start_period),
-                     unsigned(line.entry.hz), unsigned(line.entry.periods), kind_name(line.entry.kind));
+    if (!m_sound || !m_sound_error.empty())
+        return;
+    if (std::fprintf(m_sound->file(), "%lld\t%u\t%u\t%s\n", static_cast<long long>(line.start_period),
+                     unsigned(line.entry.hz), unsigned(line.entry.periods), kind_name(line.entry.kind)) < 0 ||
+        std::ferror(m_sound->file()))
+        m_sound_error = m_sound->failure(errno);
+}
+
+bool RunOutputs::failed() const
+{
+    return !m_sound_error.empty() || (m_wav_writer && !m_wav_writer->error().empty());
 }
 
 void RunOutputs::speaker_changed(const SpeakerEvent& change)
@@ -72,6 +81,19 @@ std::vector<std::string> RunOutputs::finish(const Screen& last_frame, std::int64
 {
     std::vector<std::string> errors;
     std::string error;
+    if (failed()) {
+        // The run stopped at the failed write: no output is put in place.
+        if (!m_sound_error.empty())
+            errors.push_back(m_sound_error);
+        if (m_wav_writer && !m_wav_writer->error().empty())
+            errors.push_back(m_wav_writer->error());
+        m_renderer.reset();
+        m_wav_writer.reset();
+        m_wav.reset();
+        m_sound.reset();
+        m_png.reset();
+        return errors;
+    }
     if (m_png && !(write_png(*m_png, render_rgb(last_frame), error) && m_png->finish(error)))
         errors.push_back(error);
     if (m_sound && !m_sound->finish(error))
@@ -89,24 +111,6 @@ std::vector<std::string> RunOutputs::finish(const Screen& last_frame, std::int64
     m_wav_writer.reset();
     m_wav.reset();
     return errors;
-}
-
-bool write_speaker_wav(const std::string& path, const HeadlessHost& host, std::string& error)
-{
-    auto output = SafeOutput::open(path, error);
-    if (!output)
-        return false;
-    auto writer = WavWriter::open(*output, WAV_SAMPLE_RATE, wav_size_for(host.period()), error);
-    if (!writer)
-        return false;
-    SpeakerRenderer renderer([&](std::span<const std::int16_t> block) { writer->write(block); }, WAV_SAMPLE_RATE);
-    for (const SpeakerEvent& change : host.speaker_changes()) {
-        if (change.period >= host.period())
-            break;
-        renderer.change(change);
-    }
-    renderer.finish(host.period());
-    return writer->finish(error);
 }
 
 }  // namespace playkit::headless

@@ -36,9 +36,14 @@ public:
 
     void entry_began(const SoundLogEntry& entry) override;
     void speaker_changed(const SpeakerEvent& change) override;
+    // A write to the sound log or the recording failed (to the system: a
+    // buffered line counts once it is sent).
+    bool failed() const override;
 
     // Writes the picture and completes every output. Returns the reasons of
-    // those that failed; each of those paths keeps what it had.
+    // those that failed; each of those paths keeps what it had. After a write
+    // that failed during the run, no output is completed and every path keeps
+    // what it had.
     std::vector<std::string> finish(const Screen& last_frame, std::int64_t end_period);
 
 private:
@@ -49,9 +54,7 @@ private:
     std::unique_ptr<SafeOutput> m_wav;
     std::unique_ptr<WavWriter> m_wav_writer;
     std::unique_ptr<SpeakerRenderer> m_renderer;
+    std::string m_sound_error;  // why a line of the sound log could not be written
 };
-
-// The speaker's output of a run whose sound the host kept, as a WAV file.
-bool write_speaker_wav(const std::string& path, const HeadlessHost& host, std::string& error);
 
 }  // namespace playkit::headless

@@ -12,47 +12,17 @@
 #include <cstring>
 #include <optional>
 
+#include "common/printable.hpp"
+#include "headless/file_identity.hpp"
+#include "headless/removed_on_signal.hpp"
+
 namespace playkit::headless {
 
 namespace {
 
 std::string describe(const std::string& path, int error_number)
 {
-    return "cannot write " + path + ": " + std::strerror(error_number);
-}
-
-std::string parent_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Where a write to `path` lands when nothing exists there yet: a dangling
-// symbolic link is followed to the file it names. Sets errno and returns
-// nothing on a loop of links.
-std::optional<std::string> follow_links(std::string path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat link_status;
-        if (::lstat(path.c_str(), &link_status) != 0 || !S_ISLNK(link_status.st_mode))
-            return path;
-        std::string target(std::size_t(PATH_MAX), '\0');
-        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length < 0)
-            return std::nullopt;
-        target.resize(std::size_t(length));
-        path = target.starts_with('/') ? target : parent_of(path) + "/" + target;
-    }
-    errno = ELOOP;
-    return std::nullopt;
+    return "cannot write " + printable(path) + ": " + std::strerror(error_number);
 }
 
 mode_t new_file_mode()
@@ -60,6 +30,33 @@ mode_t new_file_mode()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+// The new file's name beside `target`: "." NAME ".XXXXXX", with NAME cut
+// (between characters) where the whole would be longer than a name may be,
+// so that any name the folder takes can be written.
+std::string temporary_name(const std::string& target)
+{
+    const std::string folder = parent_of(target);
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t room = std::size_t(longest > 0 ? longest : NAME_MAX) - 8;
+    std::string name = name_of(target);
+    if (name.size() > room) {
+        name.resize(room);
+        while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xc0) == 0x80)
+            name.pop_back();  // a character's continuation bytes
+        if (!name.empty() && static_cast<unsigned char>(name.back()) >= 0xc0)
+            name.pop_back();  // and its first
+    }
+    return folder + "/." + name + ".XXXXXX";
+}
+
+// A shell's ">" opens the file itself, which needs the right to write it; a
+// rename would need only the folder's. The same right is asked here (for the
+// effective user, as the shell's open would be).
+bool may_write(const std::string& path)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace
@@ -90,6 +87,10 @@ std::unique_ptr<SafeOutput> SafeOutput::open(const std::string& path, std::strin
         return std::unique_ptr<SafeOutput>(new SafeOutput(path, file, path, ""));
     }
     if (exists) {
+        if (!may_write(path)) {
+            error = describe(path, errno);
+            return nullptr;
+        }
         char* resolved = ::realpath(path.c_str(), nullptr);
         if (!resolved) {
             error = describe(path, errno);
@@ -108,31 +109,44 @@ std::unique_ptr<SafeOutput> SafeOutput::open(const std::string& path, std::strin
         return nullptr;
     }
 
-    std::string temporary = parent_of(target) + "/." + name_of(target) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    std::unique_ptr<SafeOutput> output(new SafeOutput(path, nullptr, target, temporary_name(target)));
+    const EndingSignalsHeld held;
+    const int fd = ::mkstemp(output->m_temporary.data());
+    output->m_temporary_exists = fd >= 0;
     if (fd < 0) {
-        error = describe(path, errno);
+        const int cause = errno;
+        if (cause == EACCES || cause == EPERM || cause == EROFS)
+            error = "cannot write " + printable(path) + ": the folder " + printable(parent_of(target)) +
+                    " is read-only, and the new file is made there first (" + std::strerror(cause) + ")";
+        else
+            error = describe(path, cause);
         return nullptr;
+    }
+    if (!remove_on_signal(output->m_temporary.c_str())) {
+        // Only so many outputs are open at once; a program that opens more
+        // keeps its temporary files through a signal.
     }
     if (exists && ::fchown(fd, status.st_uid, status.st_gid) != 0) {
         // Only root may give a file away; anyone else's new file is their own.
     }
-    std::FILE* file = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "w") : nullptr;
-    if (!file) {
+    output->m_file = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "w") : nullptr;
+    if (!output->m_file) {
         error = describe(path, errno);
         ::close(fd);
-        ::unlink(temporary.c_str());
-        return nullptr;
+        return nullptr;  // the destructor removes the new file
     }
-    return std::unique_ptr<SafeOutput>(new SafeOutput(path, file, target, temporary));
+    return output;
 }
 
 SafeOutput::~SafeOutput()
 {
     if (m_file && m_file != stdout)
         std::fclose(m_file);
-    if (m_file && !m_temporary.empty())
+    if (!m_temporary.empty() && m_temporary_exists) {
+        const EndingSignalsHeld held;
         ::unlink(m_temporary.c_str());
+        forget_on_signal(m_temporary.c_str());
+    }
 }
 
 int SafeOutput::descriptor() const
@@ -143,6 +157,11 @@ int SafeOutput::descriptor() const
 std::string SafeOutput::failure(int error_number) const
 {
     return describe(m_path, error_number);
+}
+
+std::string SafeOutput::failure(std::string_view reason) const
+{
+    return "cannot write " + printable(m_path) + ": " + std::string(reason);
 }
 
 bool SafeOutput::finish(std::string& error)
@@ -169,12 +188,15 @@ bool SafeOutput::finish(std::string& error)
     else if (!closed)
         error = failure(close_error);
     if (!m_temporary.empty()) {
+        const EndingSignalsHeld held;
         if (placed && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
             error = failure(errno);
             placed = false;
         }
         if (!placed)
             ::unlink(m_temporary.c_str());
+        forget_on_signal(m_temporary.c_str());
+        m_temporary_exists = false;
     }
     return placed;
 }

@@ -23,9 +23,18 @@ void set_guard_hints()
     // talks to the desktop's message bus before the first frame; the guard
     // holds it off instead, once the first frame is up.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // With the cursor hidden, SDL's Wayland driver would lock the pointer
+    // to emulate a warp of the mouse (as it does on going full-screen): a
+    // second pointer constraint on a surface the host already confines,
+    // which KWin answers by closing the connection.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
+    // The toy's windows have no decorations, so no decoration library is
+    // loaded (it would only print that it found no plugins).
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
 }
 
-BabyProofing::BabyProofing(SDL_Window* window, Ticks now) : m_window(window), m_x11(X11Holds::attach(window))
+BabyProofing::BabyProofing(SDL_Window* window, const X11Desktop& x11, Ticks now)
+    : m_window(window), m_x11(X11Holds::attach(window, x11))
 {
     SDL_DisableScreenSaver();
     SDL_ShowCursor(SDL_DISABLE);

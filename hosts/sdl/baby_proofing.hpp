@@ -19,13 +19,15 @@ struct SDL_SysWMmsg;
 namespace playkit::sdl {
 
 class X11Holds;
+struct X11Desktop;
 
 // The hints the guard relies on; set before the video subsystem starts.
 void set_guard_hints();
 
 class BabyProofing {
 public:
-    BabyProofing(SDL_Window* window, Ticks now);
+    // `x11`: what the desktop lets the toy's X11 window do (see x11_holds.hpp).
+    BabyProofing(SDL_Window* window, const X11Desktop& x11, Ticks now);
     ~BabyProofing();
     BabyProofing(const BabyProofing&) = delete;
     BabyProofing& operator=(const BabyProofing&) = delete;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "sdl/screensaver_service.hpp"
@@ -48,7 +47,8 @@ bool grabs_through_sdl()
     return !driver_is("wayland");
 }
 
-DesktopHolds::DesktopHolds(SDL_Window* window, std::string_view program, Ticks now)
+DesktopHolds::DesktopHolds(SDL_Window* window, std::string_view program, const std::optional<DesktopOffers>& desktop,
+                           Ticks now)
     : m_window(window), m_program(program)
 {
     WindowPath path = WindowPath::x11;
@@ -61,21 +61,20 @@ DesktopHolds::DesktopHolds(SDL_Window* window, std::string_view program, Ticks n
         path = WindowPath::wayland;
         m_wayland = std::make_unique<WaylandHolds>(info.info.wl.display, info.info.wl.surface);
         offers = m_wayland->offers();
-    } else if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); driver_is("x11") && wayland && *wayland) {
+    } else if (driver_is("x11") && desktop) {
         // Not an X server of the toy's own: the Wayland desktop decides.
-        if (const std::optional<DesktopOffers> desktop = wayland_desktop_offers()) {
-            path = WindowPath::xwayland;
-            offers = *desktop;
-        }
+        path = WindowPath::xwayland;
+        offers = *desktop;
     }
     if (path == WindowPath::x11)
         return;
+    m_compositor = offers.compositor;
     offers.screensaver_service = screensaver_service_present();
     for (const std::string& line : missing_hold_lines(path, offers))
         say(line);
     if (m_wayland && m_wayland->has_pointer() && SDL_GetNumVideoDisplays() > 1 && !offers.pointer_constraints) {
-        say(pointer_not_confined_line(false));
-        m_pointer_told = true;
+        say(pointer_not_confined_line(false, m_compositor));
+        m_pointer_impossible = true;
     }
     update(now);
 }
@@ -84,27 +83,48 @@ DesktopHolds::~DesktopHolds() = default;
 
 void DesktopHolds::update(Ticks now)
 {
-    if (!m_wayland)
+    // A desktop that closed the connection answers nothing more; SDL ends the run.
+    if (!m_wayland || m_wayland->connection_lost())
         return;
     m_wayland->dispatch();
     const bool focused = this->focused();
+    m_focused_once = m_focused_once || focused;
+    // A new full-screen window is the desktop's to focus: one that has not
+    // had the focus yet (a dialog came first) counts as having it, so that
+    // what it does not hold is said.
+    const bool due_focus = focused || !m_focused_once;
     const DesktopOffers& offers = m_wayland->offers();
     if (offers.shortcuts_inhibit) {
         m_shortcuts.set_active(m_wayland->shortcuts_active(), now);
-        m_shortcuts.set_focus(focused, now);
-        if (m_shortcuts.due_warning(now))
-            say(shortcuts_not_allowed_line(m_program));
+        m_shortcuts.set_focus(due_focus, now);
+        if (m_shortcuts.due_warning(now)) {
+            say(shortcuts_not_allowed_line(m_program, m_compositor));
+            // Held before and taken back while the toy kept the focus: asked
+            // for anew, once each time.
+            if (m_shortcuts.lost_after_held())
+                m_wayland->ask_shortcuts_again();
+        }
+        if (m_shortcuts.due_back())
+            say(shortcuts_held_again_line());
     }
-    if (offers.pointer_constraints && !m_pointer_told) {
+    if (offers.pointer_constraints && !m_pointer_impossible) {
         // Without a pointer there is nothing to keep; on one monitor the
         // full-screen toy is all there is to point at.
         m_pointer.set_active(m_wayland->pointer_confined(), now);
         m_pointer.set_focus(focused && m_wayland->has_pointer() && SDL_GetNumVideoDisplays() > 1, now);
-        if (m_pointer.due_warning(now)) {
-            say(pointer_not_confined_line(true));
-            m_pointer_told = true;
-        }
+        if (m_pointer.due_warning(now))
+            say(pointer_not_confined_line(true, m_compositor));
+        if (m_pointer.due_back())
+            say(pointer_kept_again_line());
     }
+    // A native window cannot take the keyboard from a window that popped
+    // up over it: said, for as long as it lasts.
+    m_keyboard.set_focus(true, now);
+    m_keyboard.set_active(focused, now);
+    if (m_keyboard.due_warning(now))
+        say(keyboard_elsewhere_line());
+    if (m_keyboard.due_back())
+        say(keyboard_back_line());
 }
 
 bool DesktopHolds::focused() const

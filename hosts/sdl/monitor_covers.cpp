@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "sdl/wayland_holds.hpp"
 #include "sdl/x11_window.hpp"
 
 namespace playkit::sdl {
@@ -47,27 +48,43 @@ void MonitorCovers::clear()
 
 void MonitorCovers::cover(SDL_Window* toy)
 {
+    // No new window on a connection the desktop has closed: the run ends.
+    if (wayland_connection_lost(toy))
+        return;
     std::vector<Monitor> monitors = desktop_monitors(m_watch);
     if (m_covered && monitors == m_monitors)
         return;
     clear();
     m_covered = true;
     m_monitors = monitors;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool wayland = driver && std::string_view(driver) == "wayland";
     const std::size_t toy_monitor = monitor_of_window(monitors, toy);
     const Area& toy_area = monitors[toy_monitor].bounds;
     for (std::size_t i = 0; i < monitors.size(); ++i) {
         const Area& area = monitors[i].bounds;
         if (i == toy_monitor || area == toy_area)
             continue;
+        // On Wayland the cover is full-screen from its first showing: SDL
+        // cannot place a window there, so a cover shown first as a plain
+        // window lands on the toy's monitor, and SDL, making it full-screen
+        // there, would minimise the toy's window to make way for it.
+        const Uint32 full_screen = wayland ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
         SDL_Window* window = SDL_CreateWindow(m_title.c_str(), area.x, area.y, area.width, area.height,
-                                              SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+                                              SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | full_screen);
         if (!window)
             continue;
         m_windows.push_back(window);
         paint_black(window);
-        make_full_screen(window, monitors[i]);
-        if (const std::optional<X11Window> x11 = x11_window(window))
+        if (!wayland)
+            make_full_screen(window, monitors[i]);
+        if (const std::optional<X11Window> x11 = x11_window(window)) {
             ask_window_state(*x11, true, "_NET_WM_STATE_ABOVE");
+            // A window manager that places new windows by the focus (GNOME's
+            // puts them on the toy's monitor) is told the cover's monitor.
+            if (monitors[i].sdl_display)
+                ask_full_screen_on(*x11, monitors[i].index);
+        }
     }
     // The toy's window stays the one in front.
     SDL_RaiseWindow(toy);

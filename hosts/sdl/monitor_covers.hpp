@@ -30,7 +30,6 @@ public:
     void check(SDL_Window* toy, Ticks now);
     // A window event: true when it was for a cover (which it redraws).
     bool take_window_event(const SDL_WindowEvent& event);
-    std::size_t count() const { return m_windows.size(); }
     const std::vector<SDL_Window*>& windows() const { return m_windows; }
 
 private:

@@ -14,7 +14,9 @@
 #include "sdl/sdl_keymap.hpp"
 #include "sdl/sdl_signals.hpp"
 #include "sdl/video_driver.hpp"
+#include "sdl/wayland_holds.hpp"
 #include "sdl/x11_errors.hpp"
+#include "sdl/x11_holds.hpp"
 #include "sdl/x11_window.hpp"
 
 namespace playkit::sdl {
@@ -47,8 +49,20 @@ bool SdlSession::start_video(std::string_view program, std::string& error)
     // back to an invisible off-screen one. SDL_VIDEODRIVER still decides.
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
-    if (!chosen || !*chosen)  // over an empty SDL_VIDEODRIVER too, which SDL would read as "any"
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, video_driver_order(wayland_display).c_str(), SDL_HINT_OVERRIDE);
+    // The Wayland desktop is asked once, before SDL opens anything, what it is.
+    if (wayland_display && *wayland_display)
+        m_desktop = wayland_desktop_offers(std::getenv("XDG_CURRENT_DESKTOP"));
+    std::string order = chosen && *chosen ? chosen : "";
+    if (order.empty()) {  // over an empty SDL_VIDEODRIVER too, which SDL would read as "any"
+        order = video_driver_order(wayland_display, std::getenv("DISPLAY"),
+                                   m_desktop ? m_desktop->compositor : Compositor::unknown);
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, order.c_str(), SDL_HINT_OVERRIDE);
+    }
+    // SDL's Wayland driver would crash inside SDL_Init on a desktop without a seat.
+    if (m_desktop && !m_desktop->seat && order.rfind("wayland", 0) == 0) {
+        error = no_seat_error(wayland_display);
+        return false;
+    }
     ignore_x11_errors();  // before SDL opens the display: see x11_errors.hpp
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = display_error(std::getenv("DISPLAY"), wayland_display, chosen);
@@ -126,13 +140,30 @@ void SdlHost::finish_start()
     m_started = true;
     // Sound first: the player has been waiting for it.
     m_audio->start(m_session->start_audio(), m_clock.now());
-    m_guard = std::make_unique<BabyProofing>(m_display->window(), m_clock.now());
-    m_holds = std::make_unique<DesktopHolds>(m_display->window(), m_title, m_clock.now());
+    const std::optional<DesktopOffers>& desktop = m_session->desktop();
+    X11Desktop x11;
+    if (desktop) {
+        x11.takes_back = desktop->xwayland_grab;
+        x11.sets_focus = desktop->compositor != Compositor::kwin;
+        x11.grabs_pointer = desktop->compositor != Compositor::kwin;
+    }
+    m_guard = std::make_unique<BabyProofing>(m_display->window(), x11, m_clock.now());
+    m_holds = std::make_unique<DesktopHolds>(m_display->window(), m_title, desktop, m_clock.now());
     // Without a window manager SDL waits 100 ms for one to confirm the
-    // state; the first picture is on the screen by then.
-    make_full_screen(m_display->window(), m_monitor);
+    // full-screen state; the first picture is up by then. The covers come
+    // first, as sway shows what it has placed on the other monitors only
+    // once a later change (the toy going full-screen) is carried out; but
+    // after the toy on the other Wayland desktops, where SDL, seeing the toy
+    // go full-screen where a cover already is, would minimise that cover.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool wayland = driver && std::string_view(driver) == "wayland";
+    const bool covers_first = !wayland || (desktop && desktop->compositor == Compositor::wlroots);
+    if (!covers_first)
+        make_full_screen(m_display->window(), m_monitor);
     m_covers = std::make_unique<MonitorCovers>(m_title, m_monitor_watch.get());
     m_covers->cover(m_display->window());
+    if (covers_first)
+        make_full_screen(m_display->window(), m_monitor);
     m_holds->hold_windows(m_covers->windows());
 }
 

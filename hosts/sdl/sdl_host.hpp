@@ -43,6 +43,12 @@ public:
     // line for the parent, when no display can be opened.
     bool start_video(std::string_view program, std::string& error);
     bool start_audio();
+    // What the Wayland desktop around the toy offers, asked as video starts;
+    // nothing where there is none.
+    const std::optional<DesktopOffers>& desktop() const { return m_desktop; }
+
+private:
+    std::optional<DesktopOffers> m_desktop;
 };
 
 class SdlHost final : public Host {

@@ -14,9 +14,20 @@ bool is_set(const char* value)
 
 }  // namespace
 
-std::string video_driver_order(const char* wayland_display)
+std::string video_driver_order(const char* wayland_display, const char* display, Compositor compositor)
 {
-    return is_set(wayland_display) ? "wayland,x11,KMSDRM" : "x11,KMSDRM";
+    if (!is_set(wayland_display))
+        return "x11,KMSDRM";
+    if (is_set(display) && xwayland_keeps_keyboard(compositor))
+        return "x11,wayland,KMSDRM";
+    return "wayland,x11,KMSDRM";
+}
+
+std::string no_seat_error(const char* wayland_display)
+{
+    return std::string("the Wayland display ") + (wayland_display ? wayland_display : "") +
+           " has no keyboard or mouse (it offers no seat), so the toy could not be played there; run it on a desktop "
+           "with a keyboard";
 }
 
 bool wants_plain_framebuffer(std::string_view driver)

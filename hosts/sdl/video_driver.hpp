@@ -5,13 +5,22 @@
 #include <string>
 #include <string_view>
 
+#include "sdl/wayland_compositor.hpp"
+
 namespace playkit::sdl {
 
-// SDL's driver list when the user did not name one: on a Wayland desktop the
-// native driver first (only it can hold the desktop's shortcuts there), X11
-// through the desktop's X server next; on X11 only X11. Both end with the
-// console's driver. Drivers that show nothing on a screen are never tried.
-std::string video_driver_order(const char* wayland_display);
+// SDL's driver list when the user did not name one, the path that holds on
+// each desktop first: on GNOME and KWin an X11 window through their Xwayland
+// (it keeps every shortcut, Super+Escape included, with no dialog a child
+// could answer), the native window next; on every other Wayland desktop the
+// native window first (sway gives an X11 window no keyboard), X11 next; on
+// X11 only X11. All end with the console's driver. Drivers that show nothing
+// on a screen are never tried.
+std::string video_driver_order(const char* wayland_display, const char* display, Compositor compositor);
+
+// The line for a Wayland desktop that offers no seat: nothing could type or
+// point at the toy, and SDL cannot start there.
+std::string no_seat_error(const char* wayland_display);
 
 // The X11 driver draws into a plain shared-memory window framebuffer, which
 // is enough for a picture that changes only when a key comes and far cheaper

@@ -8,12 +8,13 @@ std::vector<std::string> missing_hold_lines(WindowPath path, const DesktopOffers
     std::vector<std::string> lines;
     if (path == WindowPath::x11)
         return lines;
-    if (path == WindowPath::wayland && !offers.shortcuts_inhibit)
+    // A kiosk runs one program and has no shortcuts to hold.
+    if (path == WindowPath::wayland && !offers.shortcuts_inhibit && offers.compositor != Compositor::kiosk)
         lines.push_back(
             "desktop shortcuts are not held: this desktop does not let a program keep them, so Alt+Tab "
             "and the logo key still work; stay near the child, or use a desktop that does (GNOME, KDE "
             "Plasma, sway)");
-    if (path == WindowPath::xwayland && !offers.xwayland_grab)
+    if (path == WindowPath::xwayland && !offers.xwayland_grab && offers.compositor != Compositor::kiosk)
         lines.push_back(
             "desktop shortcuts are not held: this desktop does not let X11 programs keep them, so Alt+Tab "
             "and the logo key still work; leave SDL_VIDEODRIVER unset so that the toy runs natively on "
@@ -23,7 +24,9 @@ std::vector<std::string> missing_hold_lines(WindowPath path, const DesktopOffers
     // which only a native window can hold.
     const bool idle_held = offers.screensaver_service || (path == WindowPath::wayland && offers.idle_inhibit);
     if (!idle_held) {
-        if (path == WindowPath::xwayland && offers.idle_inhibit)
+        // Where the X11 window is the one that keeps the keyboard, the
+        // native window is no way out.
+        if (path == WindowPath::xwayland && offers.idle_inhibit && !offers.xwayland_grab)
             lines.push_back(
                 "the screensaver is not held off: an X11 program cannot hold off this desktop's, so the "
                 "screen may blank or lock while the child plays; leave SDL_VIDEODRIVER unset so that the "
@@ -36,28 +39,60 @@ std::vector<std::string> missing_hold_lines(WindowPath path, const DesktopOffers
     return lines;
 }
 
-std::string shortcuts_not_allowed_line(std::string_view program)
+std::string shortcuts_not_allowed_line(std::string_view program, Compositor compositor)
 {
-    return "desktop shortcuts are not held: the desktop has not allowed " + std::string(program) +
-           " to keep them; if it asks, choose Allow (the choice is remembered; on GNOME, Super+Escape gives the "
-           "shortcuts back to you)";
+    std::string line = "desktop shortcuts are not held: the desktop has not allowed " + std::string(program) +
+                       " to keep them, so Alt+Tab and the logo key still work";
+    switch (compositor) {
+    case Compositor::gnome:
+        return line + "; choose Allow in GNOME's dialog (Super+Escape gives them back to you, and the toy asks again)";
+    case Compositor::kwin:
+    case Compositor::wlroots: return line + "; stay near the child";
+    default: return line + "; if the desktop asks, choose Allow";
+    }
 }
 
-std::string pointer_not_confined_line(bool offered)
+std::string shortcuts_held_again_line()
+{
+    return "desktop shortcuts are held now";
+}
+
+std::string pointer_not_confined_line(bool offered, Compositor compositor)
 {
     if (!offered)
         return "the mouse pointer is not kept in the toy: this desktop does not let a program keep it, so a click on "
                "another monitor or window can take the child out; use one monitor, or put the mouse away";
-    return "the mouse pointer is not kept in the toy: the desktop has not confined it, so a click on another monitor "
-           "or window can take the child out; on sway, add the line \"seat * pointer_constraint enable\" to its "
-           "configuration";
+    std::string line =
+        "the mouse pointer is not kept in the toy: the desktop has not confined it, so a click on "
+        "another monitor or window can take the child out; ";
+    if (compositor == Compositor::wlroots)
+        return line + "on sway, add the line \"seat * pointer_constraint enable\" to its configuration";
+    return line + "use one monitor, or put the mouse away";
+}
+
+std::string pointer_kept_again_line()
+{
+    return "the mouse pointer is kept in the toy now";
+}
+
+std::string keyboard_elsewhere_line()
+{
+    return "another window has the keyboard (a dialog, or a window that opened over the toy): this desktop does not "
+           "let the toy take it, so keys reach that window; answer it, or click the toy";
+}
+
+std::string keyboard_back_line()
+{
+    return "the keyboard is back with the toy";
 }
 
 void HoldWatch::update(Ticks now)
 {
     if (m_focused && !m_active) {
-        if (!m_unheld_since)
+        if (!m_unheld_since) {
             m_unheld_since = now;
+            m_lost_after_held = m_held_once;
+        }
     } else {
         m_unheld_since.reset();
     }
@@ -72,6 +107,7 @@ void HoldWatch::set_focus(bool focused, Ticks now)
 void HoldWatch::set_active(bool active, Ticks now)
 {
     m_active = active;
+    m_held_once = m_held_once || active;
     update(now);
 }
 
@@ -80,6 +116,14 @@ bool HoldWatch::due_warning(Ticks now)
     if (m_warned || !m_unheld_since || now - *m_unheld_since < GRACE)
         return false;
     m_warned = true;
+    return true;
+}
+
+bool HoldWatch::due_back()
+{
+    if (!m_warned || !m_active)
+        return false;
+    m_warned = false;
     return true;
 }
 

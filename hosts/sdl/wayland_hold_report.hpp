@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "playkit/time.hpp"
+#include "sdl/wayland_compositor.hpp"
 
 namespace playkit::sdl {
 
@@ -22,11 +23,15 @@ enum class WindowPath {
 // What a Wayland desktop offers, as its registry lists it, and whether a
 // screensaver service is on the session's message bus.
 struct DesktopOffers {
-    bool shortcuts_inhibit = false;    // zwp_keyboard_shortcuts_inhibit_manager_v1
-    bool idle_inhibit = false;         // zwp_idle_inhibit_manager_v1
-    bool xwayland_grab = false;        // zwp_xwayland_keyboard_grab_manager_v1
+    bool shortcuts_inhibit = false;  // zwp_keyboard_shortcuts_inhibit_manager_v1
+    bool idle_inhibit = false;       // zwp_idle_inhibit_manager_v1
+    // An X11 window may keep the keyboard: GNOME's and KWin's Xwayland, or
+    // one that lists zwp_xwayland_keyboard_grab_manager_v1.
+    bool xwayland_grab = false;
     bool screensaver_service = false;  // org.freedesktop.ScreenSaver
     bool pointer_constraints = false;  // zwp_pointer_constraints_v1
+    bool seat = false;                 // wl_seat: a keyboard and a mouse can reach the toy
+    Compositor compositor = Compositor::unknown;
 };
 
 // The lines for the holds the desktop cannot give at all, known as soon as
@@ -36,32 +41,46 @@ struct DesktopOffers {
 std::vector<std::string> missing_hold_lines(WindowPath path, const DesktopOffers& offers);
 
 // The line for a shortcuts inhibitor the desktop has not (or no longer)
-// made active while the toy has the focus: GNOME asks the parent first, and
-// Super+Escape gives the shortcuts back.
-std::string shortcuts_not_allowed_line(std::string_view program);
+// made active while the toy has the focus, with that desktop's own remedy
+// (GNOME asks the parent first, and Super+Escape gives the shortcuts back).
+std::string shortcuts_not_allowed_line(std::string_view program, Compositor compositor);
+// The line for shortcuts held again after that.
+std::string shortcuts_held_again_line();
 
 // The line for a pointer the desktop does not confine to the toy's window:
 // `offered` tells a desktop that cannot (false) from one that did not.
-std::string pointer_not_confined_line(bool offered);
+std::string pointer_not_confined_line(bool offered, Compositor compositor);
+std::string pointer_kept_again_line();
+
+// The line for the keyboard with another window (a dialog, one that popped
+// up), which a native Wayland window cannot take, and the line for its return.
+std::string keyboard_elsewhere_line();
+std::string keyboard_back_line();
 
 // Follows a hold's active/inactive answers (a shortcuts inhibitor's, a
 // pointer confinement's) against the window's focus. A desktop makes them
 // active only while the window has the keyboard focus, a moment after it gets
 // it; one still not active GRACE after the focus came (or made inactive while
-// the focus stays) is not held. Says so once.
+// the focus stays) is not held. Says so then, and again once it is held.
 class HoldWatch {
 public:
     static constexpr Ticks GRACE{TICKS_PER_SECOND};
 
     void set_focus(bool focused, Ticks now);
     void set_active(bool active, Ticks now);
-    // True once, when the shortcuts have gone unheld for GRACE while focused.
+    // True once, when the hold has gone unheld for GRACE while focused.
     bool due_warning(Ticks now);
+    // True once after a warning, when the hold is active again.
+    bool due_back();
+    // Whether the hold had been active before it went missing this time.
+    bool lost_after_held() const { return m_lost_after_held; }
 
 private:
     bool m_focused = false;
     bool m_active = false;
-    bool m_warned = false;
+    bool m_warned = false;  // said missing, not yet said back
+    bool m_held_once = false;
+    bool m_lost_after_held = false;
     std::optional<Ticks> m_unheld_since;  // focused and not active since then
     void update(Ticks now);
 };

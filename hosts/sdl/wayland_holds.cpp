@@ -2,10 +2,13 @@
 // see wayland_holds.hpp.
 #include "sdl/wayland_holds.hpp"
 
+#include <SDL_syswm.h>
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
@@ -36,6 +39,7 @@ struct WaylandHolds::Objects {
     std::vector<std::unique_ptr<Inhibitor>> inhibitors;  // the toy's window first
     zwp_confined_pointer_v1* confinement = nullptr;
     DesktopOffers* offers = nullptr;
+    std::vector<std::string> globals;  // every interface listed, to tell the desktop by
     bool* pointer_confined = nullptr;
     bool bind = false;  // bind what the holds need, not only list the offers
 };
@@ -92,6 +96,7 @@ void on_global(void* data, wl_registry* registry, std::uint32_t name, const char
 {
     auto* o = static_cast<Objects*>(data);
     DesktopOffers& offers = *o->offers;
+    o->globals.emplace_back(interface);
     if (std::strcmp(interface, zwp_keyboard_shortcuts_inhibit_manager_v1_interface.name) == 0) {
         offers.shortcuts_inhibit = true;
         if (o->bind && !o->shortcuts_manager)
@@ -103,13 +108,10 @@ void on_global(void* data, wl_registry* registry, std::uint32_t name, const char
             o->constraints = bind<zwp_pointer_constraints_v1>(registry, name, zwp_pointer_constraints_v1_interface, 1);
     } else if (std::strcmp(interface, "zwp_idle_inhibit_manager_v1") == 0) {
         offers.idle_inhibit = true;
-    } else if (std::strcmp(interface, "zwp_xwayland_keyboard_grab_manager_v1") == 0 ||
-               std::strcmp(interface, "gtk_shell1") == 0) {
-        // GNOME's compositor lists its Xwayland grab to Xwayland alone, and
-        // lets an X11 window grab the keyboard once the window asks for it
-        // (_XWAYLAND_MAY_GRAB_KEYBOARD); its own shell protocol names it.
+    } else if (std::strcmp(interface, "zwp_xwayland_keyboard_grab_manager_v1") == 0) {
         offers.xwayland_grab = true;
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
+        offers.seat = true;
         // SDL takes its keys and pointer from the first seat; so do the holds.
         if (o->bind && !o->seat) {
             o->seat = bind<wl_seat>(registry, name, wl_seat_interface, std::min<std::uint32_t>(version, 5));
@@ -134,6 +136,15 @@ void on_inactive(void* data, zwp_keyboard_shortcuts_inhibitor_v1*)
 
 const zwp_keyboard_shortcuts_inhibitor_v1_listener INHIBITOR_LISTENER{on_active, on_inactive};
 
+// The desktop, once its globals are all listed. GNOME's lists its Xwayland
+// grab to Xwayland alone, and lets an X11 window grab the keyboard once the
+// window asks (_XWAYLAND_MAY_GRAB_KEYBOARD); KWin's lets it grab outright.
+void told_desktop(Objects& o, const char* current_desktop)
+{
+    o.offers->compositor = compositor_from(o.globals, current_desktop);
+    o.offers->xwayland_grab = o.offers->xwayland_grab || xwayland_keeps_keyboard(o.offers->compositor);
+}
+
 }  // namespace
 
 WaylandHolds::WaylandHolds(wl_display* display, wl_surface* surface)
@@ -151,6 +162,7 @@ WaylandHolds::WaylandHolds(wl_display* display, wl_surface* surface)
     o.registry = wl_display_get_registry(o.wrapper);
     wl_registry_add_listener(o.registry, &REGISTRY_LISTENER, &o);
     wl_display_roundtrip_queue(display, o.queue);  // the globals
+    told_desktop(o, std::getenv("XDG_CURRENT_DESKTOP"));
     if (surface)
         hold_shortcuts_on(surface);
     wl_display_roundtrip_queue(display, o.queue);  // the seat's pointer, and the first answers
@@ -207,6 +219,22 @@ void WaylandHolds::release_shortcuts_on(wl_surface* surface)
     inhibitors.erase(held);
 }
 
+void WaylandHolds::ask_shortcuts_again()
+{
+    std::vector<wl_surface*> surfaces;
+    for (const std::unique_ptr<Inhibitor>& inhibitor : m_objects->inhibitors)
+        surfaces.push_back(inhibitor->surface);
+    for (wl_surface* surface : surfaces) {
+        release_shortcuts_on(surface);
+        hold_shortcuts_on(surface);
+    }
+}
+
+bool WaylandHolds::connection_lost() const
+{
+    return wl_display_get_error(m_display) != 0;
+}
+
 bool WaylandHolds::shortcuts_active() const
 {
     const auto& inhibitors = m_objects->inhibitors;
@@ -219,7 +247,16 @@ bool WaylandHolds::has_pointer() const
     return m_objects->pointer != nullptr;
 }
 
-std::optional<DesktopOffers> wayland_desktop_offers()
+bool wayland_connection_lost(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
+        return false;
+    return wl_display_get_error(info.info.wl.display) != 0;
+}
+
+std::optional<DesktopOffers> wayland_desktop_offers(const char* current_desktop)
 {
     wl_display* display = wl_display_connect(nullptr);
     if (!display)
@@ -234,6 +271,7 @@ std::optional<DesktopOffers> wayland_desktop_offers()
     wl_display_disconnect(display);
     if (!answered)
         return std::nullopt;
+    told_desktop(objects, current_desktop);
     return offers;
 }
 

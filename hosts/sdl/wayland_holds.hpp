@@ -12,6 +12,7 @@
 
 #include "sdl/wayland_hold_report.hpp"
 
+struct SDL_Window;
 struct wl_display;
 struct wl_surface;
 
@@ -34,6 +35,12 @@ public:
     // keys typed then still go to the toy, never to the desktop.
     void hold_shortcuts_on(wl_surface* surface);
     void release_shortcuts_on(wl_surface* surface);
+    // Every inhibitor made anew: a desktop that made them inactive for good
+    // (GNOME on Super+Escape) asks the parent again.
+    void ask_shortcuts_again();
+    // Whether the desktop has closed SDL's connection (a protocol error):
+    // nothing more may be asked of it.
+    bool connection_lost() const;
     // Whether one of the inhibitors is active (the focused window's).
     bool shortcuts_active() const;
     // Whether the seat has a pointer at all, and whether it is confined.
@@ -49,9 +56,14 @@ private:
     bool m_pointer_confined = false;
 };
 
+// Whether the desktop has closed the connection of a native Wayland window
+// (false for any other window): SDL would wait on it for ever, at full speed,
+// for a new window's first answer.
+bool wayland_connection_lost(SDL_Window* window);
+
 // What the Wayland desktop named by WAYLAND_DISPLAY offers, through a short
-// connection of the toy's own (for an X11 window on that desktop); nothing
-// when no Wayland desktop answers.
-std::optional<DesktopOffers> wayland_desktop_offers();
+// connection of the toy's own, before SDL opens any display; nothing when no
+// Wayland desktop answers. `current_desktop` is XDG_CURRENT_DESKTOP.
+std::optional<DesktopOffers> wayland_desktop_offers(const char* current_desktop);
 
 }  // namespace playkit::sdl

@@ -1,7 +1,7 @@
 // The wording of the holds' warnings.
 #include "sdl/x11_hold_report.hpp"
 
-#include <cstdio>
+#include "common/printable.hpp"
 
 namespace playkit::sdl {
 
@@ -39,7 +39,7 @@ std::string HoldReport::after_attempt(const HoldAttempt& attempt, Ticks now)
         m_held_once = true;
 
     if (m_held_once) {
-        if (attempt.taken_by.empty() || m_told_taken)
+        if (attempt.taken_by.empty() || m_told_taken || !m_takes_back)
             return {};
         m_told_taken = true;
         return attempt.taken_by + ": taking the keyboard and the focus back";
@@ -68,7 +68,7 @@ std::string window_took(std::string_view title)
 {
     if (title.empty())
         return "another window took the focus";
-    return "the window \"" + printable(title) + "\" took the focus";
+    return "the window \"" + printable(title, LONGEST_TITLE) + "\" took the focus";
 }
 
 std::string window_manager_took()
@@ -79,30 +79,6 @@ std::string window_manager_took()
 std::string program_took()
 {
     return "another program took the keyboard";
-}
-
-std::string printable(std::string_view text)
-{
-    std::string_view kept = text.substr(0, LONGEST_TITLE);
-    // Cut between characters: a UTF-8 continuation byte at the cut goes with
-    // the rest of its character.
-    if (kept.size() < text.size())
-        while (!kept.empty() && (static_cast<unsigned char>(text[kept.size()]) & 0xC0) == 0x80)
-            kept.remove_suffix(1);
-    std::string out;
-    for (const char c : kept) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '"' || c == '\\') {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    if (text.size() > LONGEST_TITLE)
-        out += "...";
-    return out;
 }
 
 }  // namespace playkit::sdl

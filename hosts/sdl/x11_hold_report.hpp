@@ -25,12 +25,17 @@ struct HoldAttempt {
 
 class HoldReport {
 public:
+    // `takes_back`: whether the toy can take the keyboard and the focus back
+    // once something took them; not on a desktop that lets no X11 window
+    // keep the keyboard (sway's Xwayland), where that is said once already.
+    explicit HoldReport(bool takes_back = true) : m_takes_back(takes_back) {}
     // The line to write after an attempt at `now` (empty for none).
     std::string after_attempt(const HoldAttempt& attempt, Ticks now);
     // Whether everything has been held at some point.
     bool held_once() const { return m_held_once; }
 
 private:
+    bool m_takes_back = true;
     bool m_started = false;
     Ticks m_first_attempt{0};
     bool m_held_once = false;
@@ -46,9 +51,5 @@ inline constexpr Ticks NOT_SHOWN_GRACE{TICKS_PER_SECOND};
 std::string window_took(std::string_view title);
 std::string window_manager_took();
 std::string program_took();
-
-// A text from another program made safe for a terminal: control bytes are
-// written as \xHH and it is cut to a sensible length.
-std::string printable(std::string_view text);
 
 }  // namespace playkit::sdl

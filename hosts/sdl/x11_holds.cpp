@@ -29,15 +29,20 @@ GrabAnswer answer(int status)
 
 }  // namespace
 
-std::unique_ptr<X11Holds> X11Holds::attach(SDL_Window* window)
+std::unique_ptr<X11Holds> X11Holds::attach(SDL_Window* window, const X11Desktop& desktop)
 {
     const std::optional<X11Window> x11 = x11_window(window);
     if (!x11)
         return nullptr;
-    return std::unique_ptr<X11Holds>(new X11Holds(*x11));
+    return std::unique_ptr<X11Holds>(new X11Holds(*x11, desktop));
 }
 
-X11Holds::X11Holds(const X11Window& window) : m_window(window), m_xwayland(is_xwayland(window.display))
+X11Holds::X11Holds(const X11Window& window, const X11Desktop& desktop)
+    : m_window(window),
+      m_report(desktop.takes_back),
+      m_xwayland(is_xwayland(window.display)),
+      m_sets_focus(desktop.sets_focus),
+      m_grabs_pointer(desktop.grabs_pointer)
 {
     Window root = 0;
     Window* children = nullptr;
@@ -101,7 +106,7 @@ void X11Holds::take(Ticks now)
     }
     HoldAttempt attempt;
     attempt.keyboard = grab_keyboard();
-    attempt.pointer = grab_pointer();
+    attempt.pointer = m_grabs_pointer ? grab_pointer() : GrabAnswer::granted;
     if (attempt.keyboard == GrabAnswer::held_by_other && m_report.held_once() && m_taken_by.empty())
         m_taken_by = program_took();
     // The focus is fought for only while the keyboard is the toy's: a second
@@ -114,7 +119,7 @@ void X11Holds::take(Ticks now)
             m_taken_by = window_took(window_title(m_window.display, focus));
         m_next_focus_request = now + FOCUS_REQUEST_GAP;
         ask_activation(m_window);
-        if (is_viewable())
+        if (m_sets_focus && is_viewable())
             XSetInputFocus(m_window.display, m_window.window, RevertToParent, CurrentTime);
         focused = has_focus(focus);
     }
@@ -148,7 +153,7 @@ void X11Holds::keep_grabs()
         return;
     if (m_keyboard_held)
         m_keyboard_held = grab_keyboard() == GrabAnswer::granted;
-    if (m_pointer_held)
+    if (m_pointer_held && m_grabs_pointer)
         m_pointer_held = grab_pointer() == GrabAnswer::granted;
     XFlush(m_window.display);
 }

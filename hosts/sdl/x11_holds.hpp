@@ -15,10 +15,27 @@
 
 namespace playkit::sdl {
 
+// How the desktop around an X11 window lets it keep what it holds.
+struct X11Desktop {
+    // Whether the toy can take the keyboard back once something took it
+    // (not through sway's Xwayland; see HoldReport).
+    bool takes_back = true;
+    // Whether the toy may set the X focus itself besides asking the window
+    // manager: KWin answers an X11 window that does with no active window
+    // at all, and the keys then reach nobody.
+    bool sets_focus = true;
+    // Whether the toy grabs the pointer, confined to its window: KWin's
+    // Xwayland, with two monitors, stops answering a toy that holds that
+    // grab once another window has popped up (the toy then freezes). The
+    // covers of the other monitors are the toy's own, so a pointer that
+    // leaves its window finds nothing else there.
+    bool grabs_pointer = true;
+};
+
 class X11Holds {
 public:
     // Nothing when the window is not an X11 one.
-    static std::unique_ptr<X11Holds> attach(SDL_Window* window);
+    static std::unique_ptr<X11Holds> attach(SDL_Window* window, const X11Desktop& desktop);
     ~X11Holds();
     X11Holds(const X11Holds&) = delete;
     X11Holds& operator=(const X11Holds&) = delete;
@@ -39,7 +56,7 @@ public:
     bool window_gone() const { return m_window_gone; }
 
 private:
-    explicit X11Holds(const X11Window& window);
+    X11Holds(const X11Window& window, const X11Desktop& desktop);
     GrabAnswer grab_keyboard();
     GrabAnswer grab_pointer();
     bool has_focus(Window& focus) const;
@@ -53,6 +70,8 @@ private:
     bool m_pointer_held = false;
     bool m_window_gone = false;
     bool m_xwayland = false;
+    bool m_sets_focus = true;
+    bool m_grabs_pointer = true;
     bool m_above_asked = false;  // of the present window manager
     Window m_parent = 0;         // the window manager's frame, or the root window
     Ticks m_next_check{0};

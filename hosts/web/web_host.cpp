@@ -71,7 +71,7 @@ void WebHost::yield_to_browser(const Screen& screen, KeyboardBuffer& keys, int m
 {
     present(screen);
     m_keys = &keys;
-    page_sleep(milliseconds);
+    page_rest(milliseconds);
     m_keys = nullptr;
     if (m_end_requested) {
         stop_sound();
@@ -88,11 +88,18 @@ void WebHost::rest_until(const Screen& screen, KeyboardBuffer& keys, Ticks when)
     while (now() < when);
 }
 
+void WebHost::rest_until_key(const Screen& screen, KeyboardBuffer& keys, Ticks when)
+{
+    do
+        yield_to_browser(screen, keys, milliseconds_between(now(), when));
+    while (now() < when && !m_intake.holds_keys());
+}
+
 void WebHost::poll(const Screen& screen, KeyboardBuffer& keys)
 {
     const Ticks at = now();
     if (const std::optional<Ticks> rest = m_pacer.charge_poll(at))
-        rest_until(screen, keys, *rest);
+        rest_until_key(screen, keys, *rest);
     else if (at - m_last_yield >= LONGEST_RUN)
         yield_to_browser(screen, keys, 0);
     m_intake.at_poll(keys);
@@ -116,14 +123,25 @@ void WebHost::pause(const Screen& screen, KeyboardBuffer& keys, Ticks duration)
 void WebHost::key_arrived(Key key)
 {
     m_pacer.key_arrived(now());
-    if (m_keys)
-        m_intake.arrive(key);
+    if (!m_keys)
+        return;
+    m_intake.arrive(key);
+    page_wake();
 }
 
 void WebHost::tap_arrived(int x, int y)
 {
-    if (m_keys)
-        m_intake.arrive(key_for_tap(m_keys->tap_origin(), Pixel{x, y}, m_shown_width, m_shown_height));
+    m_pacer.key_arrived(now());
+    if (!m_keys)
+        return;
+    m_intake.arrive(key_for_tap(m_keys->tap_origin(), Pixel{x, y}, m_shown_width, m_shown_height));
+    page_wake();
+}
+
+void WebHost::request_end()
+{
+    m_end_requested = true;
+    page_wake();
 }
 
 // --- the player's clock -----------------------------------------------------

@@ -2,12 +2,14 @@
 //
 // The toy keeps its blocking loop. Whenever the host lets time pass (a poll
 // that is due for a rest, a wait, a pause) it yields to the browser through
-// Asyncify (emscripten_sleep): the toy's stack is put aside, the browser paints,
-// delivers key events and runs the audio callback, and the toy goes on when the
-// sleep ends. Everything here therefore runs on one thread: the page's calls
-// into the host (key_arrived, pull_audio) only ever come while the toy is
-// suspended in a yield, so nothing is shared across threads and the player's
-// hold only has to defer steps that would fall inside it.
+// Asyncify (a rest on the page's timer): the toy's stack is put aside, the
+// browser paints, delivers key events and runs the audio callback, and the toy
+// goes on when the rest ends, or as soon as a key, a tap or the page's end
+// arrives, so that a key's frame does not wait out the rest. Everything here
+// therefore runs on one thread: the page's calls into the host (key_arrived,
+// pull_audio) only ever come while the toy is suspended in a yield, so nothing
+// is shared across threads and the player's hold only has to defer steps that
+// would fall inside it.
 //
 // Sound: the page's audio callback pulls samples from the band-limited square
 // wave, and the player's clock counts its periods from the samples pulled.
@@ -59,7 +61,7 @@ public:
     void tap_arrived(int x, int y);
     // The page's own grown-up exit: the toy ends with status 0 as soon as it
     // is back from the yield, as when a desktop closes a window.
-    void request_end() { m_end_requested = true; }
+    void request_end();
     // Renders `frames` samples (at most MAX_PULL_FRAMES) as floats in [-1, 1],
     // stepping the player at every period boundary they cross.
     const float* pull_audio(int frames);
@@ -71,6 +73,9 @@ private:
     void yield_to_browser(const Screen& screen, KeyboardBuffer& keys, int milliseconds);
     // Yields until the clock reaches `when`.
     void rest_until(const Screen& screen, KeyboardBuffer& keys, Ticks when);
+    // The same for a poll's rest, which a key or a tap ends at once: the page
+    // wakes the yield, and the program answers the key without waiting.
+    void rest_until_key(const Screen& screen, KeyboardBuffer& keys, Ticks when);
     void present(const Screen& screen);
     void keep_player_clock_without_audio();
 

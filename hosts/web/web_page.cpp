@@ -24,6 +24,11 @@ EM_JS(void, js_time_of_day, (int* out), {
 
 EM_JS(void, js_report_fatal, (const char* text, int length), { Module.page.reportFatal(UTF8ToString(text, length)); });
 
+// The rest is the page's: a timer that page.wake() may cut short.
+EM_ASYNC_JS(void, js_rest, (int milliseconds), { await Module.page.rest(milliseconds); });
+
+EM_JS(void, js_wake, (), { Module.page.wake(); });
+
 EM_JS(void, js_attach_host, (void* host), { Module.page.attachHost(host); });
 
 }  // namespace
@@ -33,9 +38,14 @@ double page_now_ms()
     return emscripten_get_now();
 }
 
-void page_sleep(int milliseconds)
+void page_rest(int milliseconds)
 {
-    emscripten_sleep(unsigned(milliseconds < 0 ? 0 : milliseconds));
+    js_rest(milliseconds < 0 ? 0 : milliseconds);
+}
+
+void page_wake()
+{
+    js_wake();
 }
 
 void page_show_frame(const std::uint8_t* rgba, int width, int height)

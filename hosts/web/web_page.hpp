@@ -12,8 +12,12 @@ namespace playkit::web {
 
 // Milliseconds on the page's monotonic clock.
 double page_now_ms();
-// Suspends the toy (Asyncify) and lets the browser run for `milliseconds`.
-void page_sleep(int milliseconds);
+// Suspends the toy (Asyncify) and lets the browser run for `milliseconds`,
+// or less when page_wake ends the rest first.
+void page_rest(int milliseconds);
+// Ends the rest under way at once (a key, a tap or the end has arrived), so
+// that the toy answers it without waiting out the rest; nothing between rests.
+void page_wake();
 // Draws an RGBA picture of width × height pixels onto the canvas.
 void page_show_frame(const std::uint8_t* rgba, int width, int height);
 TimeOfDay page_time_of_day();

@@ -20,15 +20,25 @@ export function chromiumOnPath() {
   throw new Error('no chromium on PATH (apt-get install chromium)');
 }
 
-export function launchChromium() {
+function launchOptions() {
   const root = typeof process.getuid === 'function' && process.getuid() === 0;
-  return chromium.launch({
+  return {
     executablePath: chromiumOnPath(),
     headless: true,
     chromiumSandbox: !root,  // playwright passes --no-sandbox only without it
     args: ['--headless', '--disable-gpu', '--disable-quic', '--disable-background-networking',
            '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
+  };
+}
+
+export function launchChromium() {
+  return chromium.launch(launchOptions());
+}
+
+// A browser with a profile of its own in `folder` (not the private kind a
+// plain context is), where a site can be installed as an app.
+export function launchProfileChromium(folder, options = {}) {
+  return chromium.launchPersistentContext(folder, { ...launchOptions(), ...options });
 }
 
 // A browser context in UTC whose Date stands still at START_TIME.

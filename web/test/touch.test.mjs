@@ -1,71 +1,18 @@
 // The web toys on emulated touch screens (a phone and a tablet, portrait and
 // landscape): taps are key presses, fingers that land together are one chord,
-// taps move the doodle pads' pen towards them, the held corner button is the
-// grown-up's exit, and the picture stays whole at 4:3 beside the page's own
-// controls. And on a desktop, clicks are key presses too, and the child's keys
+// taps move the doodle pads' pen towards them, the grown-up's exit ends every
+// toy, and the picture stays whole at 4:3 beside the page's own controls. And on a desktop, clicks are key presses too, and the child's keys
 // cannot restart an ended toy.
 import assert from 'node:assert/strict';
-import { accessSync, constants } from 'node:fs';
-import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { serve } from '../serve.mjs';
-import { fixedClockContext, launchChromium } from './browser.mjs';
+import { fixedClockContext } from './browser.mjs';
 import {
-  canvasImage, differingPixels, firstNotePitch, headlessFrame, removeScratch, SITE, speakerPitch, startRecording, TOYRUN,
-  TOYS, WAIT_MS, waitFor, waitForCanvas, waitForState,
+  canvasImage, differingPixels, firstNotePitch, headlessFrame, speakerPitch, startRecording, TOYS, WAIT_MS, waitFor,
+  waitForCanvas, waitForState,
 } from './pages.mjs';
-
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const TABLET = { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-const EXIT_HOLD_MS = 3000;
-
-const turned = ({ width, height }) => ({ width: height, height: width });
-
-// --- touches ---------------------------------------------------------------------
-
-// Where the picture's pixel (x, y) is on the page.
-async function pagePoint(page, x, y) {
-  return page.evaluate(([px, py]) => {
-    const canvas = document.getElementById('screen');
-    const box = canvas.getBoundingClientRect();
-    return {
-      x: box.left + ((px + 0.5) / canvas.width) * box.width,
-      y: box.top + ((py + 0.5) / canvas.height) * box.height,
-    };
-  }, [x, y]);
-}
-
-// Fingers landing together at the picture's pixels `points`; resolves to a
-// function that lifts them.
-async function touchDown(page, points) {
-  const session = await page.context().newCDPSession(page);
-  const touchPoints = [];
-  for (const [index, [x, y]] of points.entries()) touchPoints.push({ ...(await pagePoint(page, x, y)), id: index + 1 });
-  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints });
-  return async () => {
-    await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    await session.detach();
-  };
-}
-
-async function tapPicture(page, x, y) {
-  const lift = await touchDown(page, [[x, y]]);
-  await lift();
-}
-
-// Holds the exit button for `ms` with one finger.
-async function holdExit(page, ms) {
-  const box = await page.locator('#grown-up-exit').boundingBox();
-  const session = await page.context().newCDPSession(page);
-  const point = { x: box.x + box.width / 2, y: box.y + box.height / 2, id: 1 };
-  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
-  await page.waitForTimeout(ms);
-  const shown = await page.evaluate(() => document.getElementById('grown-up-exit').dataset.secondsLeft);
-  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await session.detach();
-  return shown;
-}
+import { servedSite } from './suite.mjs';
+import { holdSteadily, parentEnds, parentHolds, PHONE, TABLET, tapPicture, touchDown, turned } from './touches.mjs';
 
 // --- the layout --------------------------------------------------------------------
 
@@ -92,37 +39,8 @@ async function checkLayout(page, what) {
 // --- the tests --------------------------------------------------------------------
 
 describe('the web toys on touch screens', { timeout: 300000 }, () => {
-  let server, site, browser;
-
-  before(async () => {
-    accessSync(join(SITE, 'playkit.wasm'));
-    accessSync(TOYRUN, constants.X_OK);
-    ({ server, url: site } = await serve(SITE));
-    browser = await launchChromium();
-  });
-
-  after(async () => {
-    await browser?.close();
-    server?.close();
-    removeScratch();
-  });
-
-  async function openToy(device, toy) {
-    const context = await fixedClockContext(browser, device);
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(`${site}${toy}.html`);
-    await waitForState(page, 'ready');
-    return { context, page, errors };
-  }
-
-  async function startByTap(device, toy) {
-    const opened = await openToy(device, toy);
-    await opened.page.tap('#start');
-    await waitForState(opened.page, 'running');
-    return opened;
-  }
+  const suite = servedSite();
+  const { startByTap } = suite;
 
   test('popnote: taps start it and draw the shapes the same keys draw, with the tune', async () => {
     const { context, page, errors } = await startByTap(PHONE, 'popnote');
@@ -194,16 +112,16 @@ describe('the web toys on touch screens', { timeout: 300000 }, () => {
         await waitFor(async () => differingPixels(await canvasImage(page), before) !== 0,
                       () => `${what}: the taps to change the picture`);
         // A short touch on the corner is not the exit; the button counts down while held.
-        assert.equal(await holdExit(page, 1200), '2', `${what}: the countdown`);
+        assert.equal(await holdSteadily(page, '#grown-up-exit', 1200), '2', `${what}: the countdown`);
         await page.waitForTimeout(200);
         assert.equal(await page.evaluate(() => document.getElementById('stage').dataset.state), 'running', what);
-        await holdExit(page, EXIT_HOLD_MS + 300);
+        await parentEnds(page);
         await waitForState(page, 'ended');
         assert.equal(await page.evaluate(() => document.getElementById('stage').dataset.exitStatus), '0', what);
         assert.ok(await page.isVisible('#restart'), what);
         assert.deepEqual(errors, [], what);
         if (toy === 'popnote') {
-          await page.tap('#restart');
+          await parentHolds(page, '#restart');
           await waitForState(page, 'running');
           await waitForCanvas(page, headlessFrame('popnote', ''), `${what}: the title again`);
         }
@@ -215,7 +133,7 @@ describe('the web toys on touch screens', { timeout: 300000 }, () => {
   test('the picture stays whole at 4:3 and centred, portrait and landscape, as the device turns', async () => {
     for (const device of [PHONE, TABLET]) {
       const { context, page } = await startByTap(device, 'scribbo');
-      for (const viewport of [device.viewport, turned(device.viewport), device.viewport]) {
+      for (const viewport of [device.viewport, turned(device).viewport, device.viewport]) {
         await page.setViewportSize(viewport);
         await checkLayout(page, `${viewport.width}x${viewport.height}`);
       }
@@ -224,9 +142,9 @@ describe('the web toys on touch screens', { timeout: 300000 }, () => {
   });
 
   test('on a desktop, clicks are key presses; Space and Enter after the end do not restart, a click does', async () => {
-    const context = await fixedClockContext(browser, { viewport: { width: 800, height: 600 } });
+    const context = await fixedClockContext(suite.browser, { viewport: { width: 800, height: 600 } });
     const page = await context.newPage();
-    await page.goto(`${site}popnote.html`);
+    await page.goto(`${suite.site}popnote.html`);
     await waitForState(page, 'ready');
     await page.click('#start');
     await waitForState(page, 'running');

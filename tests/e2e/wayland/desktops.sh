@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# The real host on whole desktops as a parent meets them, headless (GNOME Shell,
+# KWin, sway with Debian's own config, cage), through ../desktops/desktop.sh:
+#   tests/e2e/wayland/desktops.sh [BUILD_DIR] [CASE...]
+# CASE is DESKTOP-OUTPUTS (gnome-1 gnome-2 kwin-1 kwin-2 sway-2 cage-1) or
+# weston-headless (all by default). Each desktop case, with SDL_VIDEODRIVER unset:
+#   - the desktop's shortcuts reach it before the toy (Alt+F4 closes a plain
+#     window; on GNOME the logo key opens the overview);
+#   - the toy comes up in front on one monitor, every other one black (from
+#     screenshots against toyrun's picture where the desktop gives them, from
+#     the desktop's window list on KWin), and the time that took is printed;
+#   - none of the desktop's shortcuts, Super+Escape included, takes the toy
+#     from the front, and a window that pops up does not keep the focus;
+#   - Shift-Tab ends it with status 0, and its standard error holds exactly
+#     the lines expected there.
+# weston-headless: a desktop with no seat (nothing can type there); the toy
+# says so in one line and ends with status 1.
+# Prints one line per case and a last line; exit 1 when a case failed, 2 when
+# a desktop could not start. KEEP_E2E_WORK=1 keeps the folders of passing cases;
+# TOY_DRIVER=wayland (or x11) sets the toy's SDL_VIDEODRIVER, to measure the
+# path not chosen (its lines then differ from those expected).
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+desk=$here/../desktops/desktop.sh
+build=$here/../../build
+cases=()
+for a in "$@"; do
+  case $a in *-[1-4] | weston-headless) cases+=("$a") ;; *) build=$a ;; esac
+done
+[ ${#cases[@]} -gt 0 ] || cases=(gnome-1 gnome-2 kwin-1 kwin-2 sway-2 cage-1 weston-headless)
+build=$(cd "$build" && pwd)
+[ -x "$build/popnote" ] && [ -x "$build/toyrun" ] || { echo "no popnote or toyrun in $build: build first"; exit 2; }
+# GdkPixbuf turns the desktops' PNG screenshots into what ../screen.py reads.
+png_python=/usr/bin/python3
+WORK=$(mktemp -d /tmp/pk-desk.XXXXXX)  # short: the desktops' sockets live under it
+chmod 755 "$WORK"                      # sway and cage run as nobody
+export DESKTOP_CACHE=$WORK/cache
+"$build/toyrun" popnote --keys "stop" --png "$WORK/title.png" >/dev/null 2>&1
+
+# The shortcuts tried on each desktop: its own, as a parent would press them.
+gnome_keys=(super alt+Tab super+Tab alt+grave super+a super+v super+s super+h super+Up super+Down super+Page_Down
+  alt+F1 alt+F2 alt+F4 alt+F7 alt+F8 alt+F10 ctrl+alt+Down super+l alt+Escape ctrl+alt+Tab super+Escape alt+F4 super+m)
+kwin_keys=(alt+Tab super+Tab super+d ctrl+F10 ctrl+F12 alt+F2 alt+F3 alt+F4 ctrl+F2 super+Page_Down super+w alt+space
+  ctrl+F9 super+Escape alt+F4)
+sway_keys=(super+Return super+d super+2 super+Left super+f super+shift+space super+minus super+shift+q super+Escape)
+
+failed=0
+fail() { echo "FAIL: $*" >>"$log"; ok=0; }
+# wait_until SECONDS CMD...: CMD every 0.1 s until it succeeds.
+wait_until() {
+  local end=$((SECONDS + $1)); shift
+  until "$@"; do [ $SECONDS -ge $end ] && return 1; sleep 0.1; done
+}
+windows() { "$desk" windows "$dir" 2>/dev/null | grep -v '^client\|^  '; }
+toy_running() { [ ! -s "$toylog.status" ]; }
+
+# in_front: the toy focused and full-screen, its covers full-screen too, none minimised.
+in_front() {
+  local w; w=$(windows)
+  case $desktop in
+    # GNOME lists no window that keeps off the taskbar, as the covers do:
+    # the screenshots tell them.
+    gnome) grep -q "FOCUSED .*title='popnote' .* shown" <<<"$w" && grep -q '^overview: hidden' <<<"$w" ;;
+    kwin) grep -q '^active: title="popnote" .*fullscreen=true minimized=false' <<<"$w" &&
+      [ "$(grep -c '^window: .*title="popnote\( (cover)\)\?" .*fullscreen=true minimized=false' <<<"$w")" = "$outputs" ] &&
+      grep -q '| desktop 1$' <<<"$w" ;;
+    sway) grep -q "FOCUSED xdg_shell app_id='popnote' .*title='popnote' .*fullscreen=1" <<<"$w" &&
+      [ "$(grep -c "app_id='popnote' .*fullscreen=1" <<<"$w")" = "$outputs" ] ;;
+    cage) toy_running ;;
+  esac
+}
+# covered [PICTURE]: one monitor shows toyrun's PICTURE (the title by default;
+# "-" for any picture that is not black), every other is black.
+covered() {
+  "$desk" shot "$dir" "$dir/shot.png" >/dev/null 2>&1 || return 1
+  "$png_python" "$here/png_xwd.py" "$dir/shot.png" "$dir/shot.xwd" || return 1
+  local n toy=0 black=0 part
+  for n in $(seq 0 $((outputs - 1))); do
+    part=1280x1024+$((n * 1280))+0
+    if python3 "$here/../screen.py" black "$dir/shot.xwd" "$part" 2>/dev/null; then
+      black=$((black + 1))
+    elif [ "${1:-}" = - ] || python3 "$here/../screen.py" compare "$dir/shot.xwd" "${1:-$WORK/title.png}" "$part" 2>/dev/null; then
+      toy=$((toy + 1))
+    fi
+  done
+  [ $toy = 1 ] && [ $((toy + black)) = "$outputs" ]
+}
+# up: both; the moment its last look began is kept in looked (an upper bound
+# of when the toy was up, as each look takes a moment).
+up() { looked=$(date +%s%N); in_front && { [ "$desktop" = kwin ] || covered; }; }
+
+# no_seat: weston's headless backend offers no wl_seat.
+no_seat() {
+  local x=$WORK/weston-headless
+  mkdir -p "$x"; chmod 700 "$x"
+  "$here/ns.sh" "$WORK" "$build" -- bash -c '
+    XDG_RUNTIME_DIR=$1 weston --backend=headless-backend.so --socket=pk-0 >"$1/weston.log" 2>&1 &
+    for i in $(seq 50); do [ -S "$1/pk-0" ] && break; sleep 0.1; done
+    XDG_RUNTIME_DIR=$1 WAYLAND_DISPLAY=pk-0 SDL_AUDIODRIVER=dummy timeout 20 "$2/popnote" >"$1/toy.log" 2>&1
+    echo $? >"$1/toy.status"; kill $!; wait' no-seat "$x" "$build"
+  local status lines
+  status=$(cat "$x/toy.status" 2>/dev/null) lines=$(grep -c . "$x/toy.log")
+  if [ "$status" = 1 ] && [ "$lines" = 1 ] && grep -q '^popnote: the Wayland display pk-0 has no keyboard or mouse' "$x/toy.log"; then
+    echo "ok   wayland desktop weston-headless: status 1 and one line: $(cat "$x/toy.log")"
+  else
+    echo "FAIL wayland desktop weston-headless: status ${status:-none}, said: $(tr '\n' '|' <"$x/toy.log")"
+    failed=$((failed + 1))
+  fi
+}
+
+for case in "${cases[@]}"; do
+  [ "$case" = weston-headless ] && { no_seat; continue; }
+  desktop=${case%-*} outputs=${case##*-}
+  dir=$WORK/$case log=$WORK/$case.log ok=1
+  toylog=$dir/toy.log
+  mkdir -p "$dir"
+  if ! "$desk" start "$desktop" --outputs "$outputs" "$dir" >"$log" 2>&1; then
+    echo "SKIP wayland desktop $case: the desktop did not start (see $log)"
+    failed=$((failed + 100))
+    continue
+  fi
+  [ "$desktop" = gnome ] && "$desk" keys "$dir" Escape >>"$log" 2>&1  # out of the overview a login starts in
+  # The control: the desktop's keys reach it (none of this may happen with the toy).
+  if [ "$desktop" != cage ]; then
+    "$desk" run "$dir" --log "$dir/plain.log" -- weston-flower >>"$log" 2>&1
+    wait_until 10 grep -q Flower <(windows; cat "$dir/plain.log" 2>/dev/null) || sleep 2
+    sleep 1
+    "$desk" keys "$dir" alt+F4 >>"$log" 2>&1
+    wait_until 5 test -s "$dir/plain.log.status" || [ "$desktop" = sway ] || fail "Alt+F4 did not close a plain window: the keys do not reach $desktop"
+    if [ "$desktop" = gnome ]; then
+      "$desk" keys "$dir" super >>"$log" 2>&1
+      wait_until 5 grep -q '^overview: shown' <(windows) || fail "the logo key did not open GNOME's overview"
+      "$desk" keys "$dir" Escape >>"$log" 2>&1
+    fi
+  fi
+  start=$(date +%s%N)
+  "$desk" run "$dir" --log "$toylog" -- env SDL_AUDIODRIVER=dummy ${TOY_DRIVER:+SDL_VIDEODRIVER=$TOY_DRIVER} \
+    "$build/popnote" >>"$log" 2>&1
+  if wait_until 20 up; then
+    took=$(((looked - start) / 1000000))
+  else
+    took=never
+    fail "the toy was not in front with every other monitor black: $(windows | tr '\n' ';')"
+  fi
+  case $desktop in gnome) keys=("${gnome_keys[@]}") ;; kwin) keys=("${kwin_keys[@]}") ;;
+    sway) keys=("${sway_keys[@]}") ;; cage) keys=(alt+Tab super+Tab) ;; esac
+  taken=()
+  for k in "${keys[@]}"; do
+    "$desk" keys "$dir" "$k" >>"$log" 2>&1
+    sleep 0.2
+    in_front || taken+=("$k")
+    toy_running || { fail "the toy ended after $k"; break; }
+  done
+  [ ${#taken[@]} = 0 ] || fail "the toy was not in front after ${taken[*]}: $(windows | tr '\n' ';')"
+  case $desktop in gnome | sway) covered - || fail "after the shortcuts a monitor was neither the toy's nor black" ;; esac
+  # A window that pops up (here the plain window again) does not keep the focus.
+  popup=-
+  if [ "$desktop" != cage ]; then
+    "$desk" run "$dir" --log "$dir/popup.log" -- weston-flower >>"$log" 2>&1
+    sleep 1
+    if wait_until 3 in_front; then popup=kept; else popup=lost; fail "a window that popped up kept the focus"; fi
+  fi
+  "$desk" keys "$dir" shift+Tab >>"$log" 2>&1
+  wait_until 10 test -s "$toylog.status" || fail "Shift-Tab did not end the toy"
+  status=$(cat "$toylog.status" 2>/dev/null)
+  [ "$status" = 0 ] || fail "the toy ended with status ${status:-none}"
+  # Headless, no screensaver service runs: that line where the X11 window is
+  # used, and, once the pop-up has taken the focus, the line saying it is
+  # taken back; nothing else.
+  lines=$(grep -c . "$toylog")
+  other=$(grep -v -e '^the screensaver is not held off' -e '^another window took the focus: taking the keyboard and the focus back$' "$toylog")
+  saver=$(grep -c '^the screensaver is not held off' "$toylog")
+  case $desktop in gnome | kwin) want_saver=1 ;; *) want_saver=0 ;; esac
+  # sway: the pointer starts on another monitor than the toy's, where sway's
+  # own config does not confine it (Debian's has no seat line).
+  [ "$case" = sway-2 ] && other=$(grep -v '^the mouse pointer is not kept in the toy: .*pointer_constraint enable' <<<"$other")
+  [ -z "$other" ] && [ "$saver" = $want_saver ] && [ "$lines" -le 2 ] || fail "the toy said: $(tr '\n' '|' <"$toylog")"
+  "$desk" stop "$dir" >>"$log" 2>&1
+  summary="in front after ${took} ms; ${#keys[@]} shortcuts, $((${#keys[@]} - ${#taken[@]})) held; pop-up: $popup; status ${status:-none}; lines $lines"
+  if [ $ok = 1 ]; then
+    echo "ok   wayland desktop $case: $summary"
+  else
+    echo "FAIL wayland desktop $case: $summary"; grep '^FAIL' "$log" | sed 's/^/  /'; echo "  logs: $log $dir"
+    failed=$((failed + 1))
+  fi
+done
+
+if [ $failed = 0 ]; then
+  echo "all desktop end-to-end tests passed"
+  [ "${KEEP_E2E_WORK:-0}" = 1 ] && echo "files kept in $WORK" || rm -rf "$WORK"
+  exit 0
+fi
+echo "desktop end-to-end tests failed; files kept in $WORK"
+[ $failed -ge 100 ] && exit 2
+exit 1
