@@ -27,7 +27,8 @@ while alive "$smash"; do
   alive "$SESSION_PID" || fail "the session ended during the smash"
   [ "$(chooser_pid 2>/dev/null)" = "$chooser" ] || fail "the chooser was started over during the smash"
   for child in $(children_of "$chooser"); do
-    started[$child]=$(basename "$(readlink "/proc/$child/exe" 2>/dev/null)")
+    name=$(readlink "/proc/$child/exe" 2>/dev/null) || continue  # ended in the meantime
+    started[$child]=$(basename "$name")
     first_seen[$child]=${first_seen[$child]:-$(now_ms)}
     (( $(now_ms) - first_seen[$child] < toy_seconds * 1000 )) || kill -KILL "$child" 2>/dev/null || true
   done
