@@ -12,6 +12,10 @@
 # trivial client through the same server and recording: the floor every
 # key -> sound figure stands on. Last, each toy's idle processor over
 # IDLE seconds (default 20), after a key and its sound.
+# HOLDS=1 measures instead how long popnote's keys, 1.5 s apart, wait for
+# their picture on the null sink with nothing recording it (such a sink pulls
+# its streams in long bursts) and with a recorder, beside the peer; BEFORE=DIR
+# adds the popnote of another build to the same run.
 # Needs: pulseaudio (or pipewire, pipewire-pulse, wireplumber), xvfb, bambam, python3.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -63,6 +67,25 @@ if [ "${SERVER:-pulseaudio}" = pipewire ]; then
 fi
 
 export SDL_AUDIODRIVER=${DRIVER-}
+if [ "${HOLDS:-0}" = 1 ]; then
+  programs=(popnote="$build/popnote")
+  [ -z "${BEFORE:-}" ] || programs+=(popnote-before="$(cd "$BEFORE" && pwd)/popnote")
+  for recording in none monitor; do
+    monitor=()
+    [ "$recording" = none ] || monitor=(--monitor toys.monitor)
+    jsons=()
+    for program in "${programs[@]}"; do
+      python3 "$here/../../tests/e2e/senses.py" "${monitor[@]}" --keys "$keys" --gap 1.5 --screen --picture-limit 1.4 \
+        --first space --quit shift+Tab --json "$out/holds-${program%%=*}-$recording.json" -- "${program#*=}" >/dev/null
+      jsons+=("${program%%=*}=$out/holds-${program%%=*}-$recording.json")
+    done
+    python3 "$here/../../tests/e2e/senses.py" "${monitor[@]}" --keys "$keys" --gap 1.5 --screen --picture-limit 1.4 \
+      --settle 3 --first space --quit-type quit --json "$out/holds-bambam-$recording.json" -- /usr/games/bambam >/dev/null
+    echo "keys 1.5 s apart, $([ "$recording" = none ] && echo "nothing recording the sink" || echo "the sink recorded"):"
+    python3 "$here/hold_figures.py" 1.5 "$build/toyrun" "$keys" "${jsons[@]}" bambam="$out/holds-bambam-$recording.json"
+  done
+  exit 0
+fi
 measure() {  # NAME GAP ARGS...
   local name=$1 gap=$2; shift 2
   python3 "$here/../../tests/e2e/senses.py" --monitor toys.monitor --keys "$keys" --gap "$gap" \

@@ -7,7 +7,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "sdl/x11_map_wait.hpp"
+
 namespace playkit::sdl {
+
+namespace {
+
+// How long the window manager may take to show the window.
+constexpr std::chrono::milliseconds MAP_PATIENCE{3000};
+
+}  // namespace
 
 Area picture_area(int window_width, int window_height)
 {
@@ -87,12 +96,23 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string_view title, const Area&
     // make_full_screen) once the first frame is on it: created full-screen,
     // SDL would wait up to 100 ms for a window manager to confirm it before
     // anything could be drawn.
+    // Made hidden and mapped here on X11, where SDL would wait for the map
+    // with no time limit (see x11_map_wait.hpp).
     const std::string name(title);
-    SDL_Window* window = SDL_CreateWindow(name.c_str(), bounds.x, bounds.y, bounds.w, bounds.h, SDL_WINDOW_BORDERLESS);
+    SDL_Window* window = SDL_CreateWindow(name.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
+                                          SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    if (const std::optional<X11Window> x11 = x11_window(window)) {
+        if (!map_window(*x11, MAP_PATIENCE)) {
+            error = "the window manager did not show the window within 3 s";
+            SDL_DestroyWindow(window);
+            return nullptr;
+        }
+    }
+    SDL_ShowWindow(window);  // on X11 already mapped: SDL does not wait
     // Asked for now, so that a toy that could not be seen never starts.
     if (!SDL_GetWindowSurface(window)) {
         const std::string reason = SDL_GetError();

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "playkit/errors.hpp"
 #include "sdl/audio_driver.hpp"
@@ -38,7 +37,8 @@ constexpr Ticks START_GRACE{TICKS_PER_SECOND / 4};
 
 SdlSession::~SdlSession()
 {
-    SDL_Quit();
+    if (!m_leave_running)
+        SDL_Quit();
 }
 
 bool SdlSession::start_video(std::string_view program, std::string& error)
@@ -75,28 +75,8 @@ bool SdlSession::start_video(std::string_view program, std::string& error)
     return true;
 }
 
-bool SdlSession::start_audio()
-{
-    if (wants_preferred_audio_driver(std::getenv("SDL_AUDIODRIVER"))) {
-        // Over an empty SDL_AUDIODRIVER too, which SDL would read as the hint.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, PREFERRED_AUDIO_DRIVER, SDL_HINT_OVERRIDE);
-        const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (started && SDL_GetNumAudioDevices(0) > 0)
-            return true;
-        if (started)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
-        return false;
-    }
-    return true;
-}
-
 std::unique_ptr<SdlHost> SdlHost::open(std::string_view title, std::string& error)
 {
-    catch_quit_signals();
     auto session = std::make_unique<SdlSession>();
     if (!session->start_video(title, error))
         return nullptr;
@@ -109,6 +89,7 @@ std::unique_ptr<SdlHost> SdlHost::open(std::string_view title, std::string& erro
     auto display = SdlDisplay::open(title, monitor.bounds, error);
     if (!display)
         return nullptr;
+    quit_signals_close_the_host();
     return std::unique_ptr<SdlHost>(
         new SdlHost(title, std::move(session), std::move(monitor_watch), monitor, std::move(display)));
 }
@@ -121,7 +102,7 @@ SdlHost::SdlHost(std::string_view title, std::unique_ptr<SdlSession> session,
       m_monitor_watch(std::move(monitor_watch)),
       m_monitor(monitor),
       m_display(std::move(display)),
-      m_audio(std::make_unique<SdlAudio>()),
+      m_audio(std::make_unique<SdlAudio>(m_clock)),
       m_refresh_interval{TICKS_PER_SECOND / std::max(1, m_display->refresh_rate())}
 {
     SDL_StartTextInput();
@@ -139,7 +120,7 @@ void SdlHost::finish_start()
 {
     m_started = true;
     // Sound first: the player has been waiting for it.
-    m_audio->start(m_session->start_audio(), m_clock.now());
+    m_audio->start(m_clock.now());
     const std::optional<DesktopOffers>& desktop = m_session->desktop();
     X11Desktop x11;
     if (desktop) {
@@ -170,6 +151,8 @@ void SdlHost::finish_start()
 SdlHost::~SdlHost()
 {
     // Sound first, then the grab and the screensaver, then the windows, then SDL.
+    if (!m_audio->finish())
+        m_session->leave_running();
     m_audio.reset();
     m_holds.reset();
     m_guard.reset();
@@ -327,7 +310,7 @@ void SdlHost::run_once(const Screen& screen, Pump pump)
         m_holds->hold_windows(m_covers->windows());
     }
     m_audio->catch_up(now);
-    m_audio->close_if_idle(now);
+    m_audio->look_after(now);
     if (m_audio->busy())
         m_last_activity = now;
     show_if_due(screen);
@@ -393,13 +376,12 @@ void SdlHost::wait_until(const Screen& screen, KeyboardBuffer& keys, const std::
         Ticks wake = now + LONGEST_WAIT;
         if (show_pending(screen))
             wake = std::min(wake, std::max(m_next_show, now));
-        if (m_audio->has_device()) {
-            m_audio->wait_for_step(steps_seen, m_clock.time_point(wake));
-        } else {
-            if (const std::optional<Ticks> step = m_audio->next_step_time())
-                wake = std::min(wake, *step);
-            std::this_thread::sleep_until(m_clock.time_point(wake));
-        }
+        // The device's callback wakes the wait when it steps the player; the
+        // clock's next step (or the time by which the device must have made
+        // it) wakes it otherwise.
+        if (const std::optional<Ticks> step = m_audio->next_step_time())
+            wake = std::min(wake, std::max(*step, now));
+        m_audio->wait_for_step(steps_seen, m_clock.time_point(wake));
     }
 }
 

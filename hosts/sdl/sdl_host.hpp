@@ -42,13 +42,16 @@ public:
     // Starts SDL's video for the program named `program`; false, and a
     // line for the parent, when no display can be opened.
     bool start_video(std::string_view program, std::string& error);
-    bool start_audio();
     // What the Wayland desktop around the toy offers, asked as video starts;
     // nothing where there is none.
     const std::optional<DesktopOffers>& desktop() const { return m_desktop; }
+    // SDL is left running when the program ends: a thread of its audio is
+    // still waiting on a sound server, and shutting SDL down would wait too.
+    void leave_running() { m_leave_running = true; }
 
 private:
     std::optional<DesktopOffers> m_desktop;
+    bool m_leave_running = false;
 };
 
 class SdlHost final : public Host {
@@ -58,7 +61,7 @@ public:
     ~SdlHost() override;
 
     // Host contract.
-    void attach_player(SoundQueue& queue) override { m_audio->attach(queue, m_clock.now()); }
+    void attach_player(SoundQueue& queue) override { m_audio->attach(queue); }
     void detach_player() override { m_audio->detach(); }
     void hold_player() override { m_audio->hold(); }
     void release_player() override { m_audio->release(m_clock.now()); }

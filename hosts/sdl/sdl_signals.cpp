@@ -2,6 +2,7 @@
 #include "sdl/sdl_signals.hpp"
 
 #include <SDL_hints.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -9,22 +10,32 @@ namespace playkit::sdl {
 
 namespace {
 
-// A signal handler can reach nothing but a flag of static storage: the one
+// A signal handler can reach nothing but flags of static storage: the one
 // piece of process-wide state the host keeps.
 volatile std::sig_atomic_t quit_signal = 0;
+volatile std::sig_atomic_t host_open = 0;
+
+// How long a close request may take before the program ends regardless.
+constexpr unsigned CLOSING_SECONDS = 1;
 
 extern "C" void take_quit_signal(int)
 {
+    if (!host_open)
+        _exit(0);
+    if (!quit_signal)
+        alarm(CLOSING_SECONDS);
     quit_signal = 1;
 }
 
-void catch_signal(int number)
+extern "C" void end_closing(int)
 {
-    struct sigaction current {};
-    if (sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
-        return;
+    _exit(0);
+}
+
+void set_handler(int number, void (*handler)(int))
+{
     struct sigaction action {};
-    action.sa_handler = take_quit_signal;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     // Interrupted calls go on. Every further signal is a close request too:
     // a second one while the toy is closing must not kill it half-way.
@@ -32,13 +43,27 @@ void catch_signal(int number)
     sigaction(number, &action, nullptr);
 }
 
+void catch_signal(int number)
+{
+    struct sigaction current {};
+    if (sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+        return;
+    set_handler(number, take_quit_signal);
+}
+
 }  // namespace
 
 void catch_quit_signals()
 {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    set_handler(SIGALRM, end_closing);
     catch_signal(SIGINT);
     catch_signal(SIGTERM);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
+void quit_signals_close_the_host()
+{
+    host_open = 1;
 }
 
 bool quit_signal_received()

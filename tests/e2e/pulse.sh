@@ -20,3 +20,51 @@ start_pulse() {
   done
   fail "PulseAudio did not start: $(tail -n 5 "$WORK/pulse.txt")"
 }
+
+# start_pipewire: a PipeWire server of the test's own (pipewire, wireplumber
+# and pipewire-pulse, in the same runtime folder, on a session bus of their
+# own, which the session manager needs to keep a default sink) with a null
+# sink "toys" made the default; exports PULSE_SERVER like start_pulse.
+# SERVER_PIDS holds the three processes (start_pulse sets it to its one).
+start_pipewire() {
+  export XDG_RUNTIME_DIR=$WORK/run PULSE_RUNTIME_PATH=$WORK/run/pulse
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+  local bus=unix:path=$XDG_RUNTIME_DIR/servers-bus
+  if [ ! -S "$XDG_RUNTIME_DIR/servers-bus" ]; then
+    dbus-daemon --session --nofork --nopidfile --address="$bus" >>"$WORK/pipewire.txt" 2>&1 &
+    PIDS+=($!)
+    wait_for "the servers' session bus" "" file_exists "$XDG_RUNTIME_DIR/servers-bus"
+  fi
+  SERVER_PIDS=()
+  local program
+  for program in pipewire wireplumber pipewire-pulse; do
+    HOME=$WORK DBUS_SESSION_BUS_ADDRESS=$bus env -u DISPLAY "$program" >>"$WORK/pipewire.txt" 2>&1 &
+    PIDS+=($!)
+    SERVER_PIDS+=($!)
+    [ "$program" != pipewire ] || wait_for "PipeWire to listen" "" file_exists "$XDG_RUNTIME_DIR/pipewire-0"
+  done
+  wait_for "pipewire-pulse to answer" "" pactl info
+  pactl load-module module-null-sink sink_name=toys rate=48000 channels=1 >/dev/null
+  # The new sink takes a moment to be known to the session manager.
+  wait_for "the sink to be made the default" "" pactl set-default-sink toys
+}
+
+# start_sound_server pulseaudio|pipewire
+start_sound_server() {
+  case $1 in
+    pulseaudio) start_pulse; SERVER_PIDS=("${PIDS[-1]}") ;;
+    pipewire) start_pipewire ;;
+  esac
+}
+
+# stop_sound_server: ends (by PID) what start_sound_server started.
+stop_sound_server() { stop_pids "${SERVER_PIDS[@]}"; }
+
+# record_monitor FILE: records the toys sink's monitor into FILE in the
+# background (16-bit mono at 48000 Hz); RECORDER is its PID.
+record_monitor() {
+  parec -d toys.monitor --raw --format=s16le --rate=48000 --channels=1 --latency-msec=10 >"$1" 2>>"$WORK/parec.txt" &
+  RECORDER=$!
+  PIDS+=($!)
+}

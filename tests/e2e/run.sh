@@ -4,7 +4,8 @@
 # With --repeat N the suite runs N times and each test's passes, failures and
 # slowest time are reported; a failing run's output is kept in full.
 # Needs: xvfb, openbox, xfwm4, xdotool, wmctrl, x11-apps (xwd, xlogo),
-# x11-xserver-utils (xrandr), python3, pulseaudio, pulseaudio-utils.
+# x11-xserver-utils (xrandr), python3, pulseaudio, pulseaudio-utils,
+# pipewire, pipewire-bin, pipewire-pulse, wireplumber, dbus.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repeat=1

@@ -4,9 +4,12 @@ program on an X display, the screen polled through MIT-SHM, and the monitor of
 a PulseAudio (or pipewire-pulse) sink recorded in small chunks, each stamped
 with the monotonic clock as it arrives.
 
-  senses.py --monitor SINK.monitor --keys abcd --gap 2 [--first space]
-            [--quit shift+Tab | --quit-type quit] [--screen] [--raw FILE]
-            --json OUT -- COMMAND...
+  senses.py [--monitor SINK.monitor] --keys abcd --gap 2 [--first space]
+            [--quit shift+Tab | --quit-type quit] [--screen [--picture-limit S]]
+            [--raw FILE] --json OUT -- COMMAND...
+
+Without --monitor nothing records the sink (a null sink with no recorder
+pulls its streams differently): only the pictures are timed.
 
 DISPLAY and PULSE_SERVER come from the caller; the program gets them too, with
 SDL_AUDIODRIVER=pulseaudio unless the caller names another driver. For every key the JSON holds the time to the first
@@ -183,7 +186,7 @@ def dropouts(samples, first, end):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--monitor", required=True)
+    ap.add_argument("--monitor", default="")
     ap.add_argument("--keys", default="abcdefgh")
     ap.add_argument("--gap", type=float, default=0.5, help="seconds of quiet before each key")
     ap.add_argument("--settle", type=float, default=2.0, help="seconds from start to the first key")
@@ -192,14 +195,17 @@ def main():
     ap.add_argument("--quit", default="", help="a chord that ends the program")
     ap.add_argument("--quit-type", default="", help="or a word typed to end it")
     ap.add_argument("--screen", action="store_true", help="also time the first changed pixel")
+    ap.add_argument("--picture-limit", type=float, default=0.3,
+                    help="seconds to wait for it (at most GAP / 2, unless given)")
     ap.add_argument("--json", required=True)
     ap.add_argument("--raw", default="", help="also keep the recording (16-bit mono at 48000 Hz)")
     ap.add_argument("command", nargs=argparse.REMAINDER)
     a = ap.parse_args()
+    picture_limit_given = any(arg.startswith("--picture-limit") for arg in sys.argv[1:])
     command = a.command[1:] if a.command[:1] == ["--"] else a.command
 
     display = Display()
-    recorder = Recorder(a.monitor)
+    recorder = Recorder(a.monitor) if a.monitor else None
     program = subprocess.Popen(command, env=dict(os.environ, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "pulseaudio")),
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     time.sleep(a.settle)
@@ -218,7 +224,8 @@ def main():
         pressed.append(display.press(k))
         due = pressed[-1] + a.gap
         if a.screen:
-            seen = display.wait_change(pressed[-1], min(0.3, a.gap / 2))
+            limit = a.picture_limit if picture_limit_given else min(0.3, a.gap / 2)
+            seen = display.wait_change(pressed[-1], min(limit, a.gap - 0.05))
             pictures.append(None if seen is None else seen * 1000.0)
     time.sleep(0.5)
     for k in a.quit_type:
@@ -232,9 +239,10 @@ def main():
         program.kill()
         program.wait()
     time.sleep(0.2)
-    recorder.stop()
-
-    samples, times = recorder.samples()
+    samples, times = array.array("h"), []
+    if recorder:
+        recorder.stop()
+        samples, times = recorder.samples()
     if a.raw:
         with open(a.raw, "wb") as f:
             samples.tofile(f)

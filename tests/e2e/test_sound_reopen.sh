@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The sound device is closed while the player has been idle for a moment and
-# opened again for the next note: the note then begins right after the
-# device's opening silence (SDL's disk driver starts its file again on
-# opening), is 740 Hz and lasts as long as toyrun says, followed by its gap.
+# The sound device is opened at the first sound, not before: popnote's title
+# and its key make none, and the device stays closed. The first note opens it
+# and the next note, queued behind it, sounds in the same opening. Closed
+# while the player has been idle for a moment, the device is opened again for
+# the next note, which then begins right after the device's opening silence
+# (SDL's disk driver starts its file again on opening).
 . "$(dirname "$0")/lib.sh"
 start_x 1280x1024
 start_toy popnote
@@ -10,14 +12,18 @@ expect_first_popnote_note
 
 key_picture a popnote "a"     # the title's key
 opened() { local n; n=$(grep -c "Writing to file" "$TOY_LOG" || true); echo "opened $n time(s)"; [ "$n" -ge "$1" ]; }
-wait_for "the sound device to open" "" opened 1
-wait_for "the idle sound device to close" "" device_closed "$TOY_PID" "$WORK/popnote.raw"
-first_note_then_next          # the first note opens it again
+hold_for "the device closed before the first sound" 0.5 device_closed "$TOY_PID" "$WORK/popnote.raw"
+opened 1 >/dev/null && fail "the device was opened before the first sound"
+first_note_then_next          # the first note opens it
 wait_for "the first note, its gap and the next note in the sound" "" \
   python3 "$E2E_DIR/audio.py" "$WORK/popnote.raw" 740 "$note" "$gap"
+wait_for "the idle sound device to close" "" device_closed "$TOY_PID" "$WORK/popnote.raw"
+opened 1 >/dev/null || fail "the device was $(opened 1)"
+xdotool key --delay 0 d       # its note opens it again
+wait_for "the device to open again" "" opened 2
+wait_sound "$WORK/popnote.raw"
 quit_with shift+Tab
 expect_exit 0
-opened 2 >/dev/null || fail "the device was $(opened 2), not closed while idle and opened again"
 # The file was started again by the last opening: the note begins after the
 # 128 samples of opening silence, within the synthesizer's band-limited edge.
 python3 - "$WORK/popnote.raw" <<'PY' || fail "the note does not begin right after the opening silence"

@@ -8,6 +8,8 @@
                                     print how long the focus and the keyboard stayed away from TOY (ms)
   xclient.py idle                   stay connected (an X server with no client resets itself)
   xclient.py above WINDOW           exit 0 if WINDOW has the window manager's "above" state
+  xclient.py deaf-wm                take the window manager's part (prints "redirecting") and never answer
+                                    a map request
 """
 import ctypes, sys, time
 
@@ -99,6 +101,14 @@ elif command == "steal":
     print("focus %d keyboard %d" % (round((away_until - start) * 1000), round((keyboard_away_until - start) * 1000)))
 elif command == "idle":
     print("connected", flush=True)
+    while True:
+        time.sleep(3600)
+elif command == "deaf-wm":
+    SUBSTRUCTURE_REDIRECT = 1 << 20
+    x.XSelectInput.argtypes = [c_void_p, c_ulong, ctypes.c_long]
+    x.XSelectInput(display, root, SUBSTRUCTURE_REDIRECT)
+    x.XSync(display, 0)
+    print("redirecting", flush=True)
     while True:
         time.sleep(3600)
 elif command == "above":

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Whatever the sound server does, a toy keeps answering: each sound toy plays
+# on a PulseAudio and on a PipeWire server of the test's own, the server is
+# stopped (SIGSTOP) or killed while the toy's sound plays, and then
+#   - every key still brings its picture within a second (hoorayla, whose
+#     pictures are paced by its tune, goes on drawing them),
+#   - sound is heard again once the server goes on or is started anew,
+#   - the quit key ends the toy with status 0.
+#   tests/e2e/test_sound_server_loss.sh [SERVER...]   (default: pulseaudio pipewire)
+. "$(dirname "$0")/lib.sh"
+. "$E2E_DIR/pulse.sh"
+servers=("$@")
+[ ${#servers[@]} -gt 0 ] || servers=(pulseaudio pipewire)
+start_x 800x600
+
+# new_picture_after KEY: the key brings the picture toyrun shows for the keys
+# so far within a second.
+new_picture_after() {  # KEY [TOYRUN-KEY]
+  played+=" ${2:-$1}"
+  E2E_DEADLINE=1 key_picture "$1" "$TOY" "$played"
+}
+screen_changed() {  # SHOT: the screen differs from SHOT now
+  shot "$WORK/now.xwd"
+  if cmp -s "$1" "$WORK/now.xwd"; then echo "the same picture"; return 1; fi
+}
+# sound_heard: the toy's sound reaches the sink within 5 s (keys pressed on
+# the way, for the key-press toys).
+sound_heard() {
+  record_monitor "$WORK/heard.raw"
+  local recorder=$RECORDER
+  local _
+  for _ in 1 2 3 4 5; do
+    [ "$TOY" = hoorayla ] || xdotool key --delay 0 x
+    python3 "$E2E_DIR/audio.py" wait-sound "$WORK/heard.raw" 1 >/dev/null 2>&1 && { stop_pids "$recorder"; return 0; }
+  done
+  stop_pids "$recorder"
+  fail "no sound from $TOY after the server came back ($what)"
+}
+
+for server in "${servers[@]}"; do
+  for action in STOP KILL; do
+    for toy in popbeep popnote hoorayla; do
+      what="$toy on $server, server ${action}ped"
+      start_sound_server "$server"
+      # As on a desktop: the toy picks its sound driver itself.
+      start_toy "$toy" SDL_AUDIODRIVER=
+      # The sound is on its way to the sink: the device has begun to pull.
+      record_monitor "$WORK/first.raw"
+      played=""
+      if [ "$toy" != hoorayla ]; then
+        new_picture_after a   # the title's key
+        new_picture_after b
+      fi
+      wait_sound "$WORK/first.raw"
+      stop_pids "$RECORDER"
+      if [ "$toy" = hoorayla ]; then
+        # Its banner stands through the tune's opening; the server goes once
+        # the ellipses are being drawn, one a note.
+        shot "$WORK/banner.xwd"
+        wait_for "the card's animation" "" screen_changed "$WORK/banner.xwd"
+      else
+        new_picture_after c   # its sound plays as the server goes
+      fi
+      kill "-$action" "${SERVER_PIDS[@]}"
+      if [ "$toy" = hoorayla ]; then
+        for _ in 1 2 3; do
+          shot "$WORK/before.xwd"
+          wait_for "the next ellipse within a second ($what)" 1 screen_changed "$WORK/before.xwd"
+        done
+      else
+        for key in d e f g h; do new_picture_after "$key"; sleep 0.2; done
+      fi
+      if [ "$action" = STOP ]; then
+        kill -CONT "${SERVER_PIDS[@]}"
+      else
+        for pid in "${SERVER_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+        start_sound_server "$server"
+      fi
+      sound_heard
+      if [ "$toy" = hoorayla ]; then E2E_DEADLINE=3 quit_with Escape; else E2E_DEADLINE=3 quit_with shift+Tab; fi
+      expect_exit 0
+      stop_sound_server
+    done
+  done
+done
+pass
