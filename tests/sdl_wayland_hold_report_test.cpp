@@ -1,7 +1,7 @@
 // What the SDL host says about the desktop's holds it does not get.
 #include <gtest/gtest.h>
 
-#include "sdl/wayland_hold_report.hpp"
+#include "sdl/wayland/wayland_hold_report.hpp"
 
 namespace playkit::sdl {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "sdl/monitors.hpp"
-#include "sdl/x11_hold_report.hpp"
+#include "sdl/x11/x11_hold_report.hpp"
 
 namespace playkit::sdl {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "sdl/desktop_holds.hpp"
-#include "sdl/x11_holds.hpp"
+#include "sdl/x11/x11_holds.hpp"
 
 namespace playkit::sdl {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "sdl/screensaver_service.hpp"
-#include "sdl/wayland_holds.hpp"
+#include "sdl/wayland/wayland_holds.hpp"
 
 namespace playkit::sdl {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "playkit/time.hpp"
-#include "sdl/wayland_hold_report.hpp"
+#include "sdl/wayland/wayland_hold_report.hpp"
 
 struct wl_surface;
 

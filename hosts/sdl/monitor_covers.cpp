@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "sdl/wayland_holds.hpp"
-#include "sdl/x11_window.hpp"
+#include "sdl/wayland/wayland_holds.hpp"
+#include "sdl/x11/x11_window.hpp"
 
 namespace playkit::sdl {
 

@@ -12,7 +12,7 @@
 
 #include "playkit/time.hpp"
 #include "sdl/monitors.hpp"
-#include "sdl/x11_monitors.hpp"
+#include "sdl/x11/x11_monitors.hpp"
 
 namespace playkit::sdl {
 

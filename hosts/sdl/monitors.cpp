@@ -4,8 +4,8 @@
 
 #include <SDL.h>
 
-#include "sdl/x11_monitors.hpp"
-#include "sdl/x11_window.hpp"
+#include "sdl/x11/x11_monitors.hpp"
+#include "sdl/x11/x11_window.hpp"
 
 namespace playkit::sdl {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "sdl/x11_map_wait.hpp"
+#include "sdl/x11/x11_map_wait.hpp"
 
 namespace playkit::sdl {
 

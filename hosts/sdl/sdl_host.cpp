@@ -13,10 +13,10 @@
 #include "sdl/sdl_keymap.hpp"
 #include "sdl/sdl_signals.hpp"
 #include "sdl/video_driver.hpp"
-#include "sdl/wayland_holds.hpp"
-#include "sdl/x11_errors.hpp"
-#include "sdl/x11_holds.hpp"
-#include "sdl/x11_window.hpp"
+#include "sdl/wayland/wayland_holds.hpp"
+#include "sdl/x11/x11_errors.hpp"
+#include "sdl/x11/x11_holds.hpp"
+#include "sdl/x11/x11_window.hpp"
 
 namespace playkit::sdl {
 

@@ -28,7 +28,7 @@
 #include "sdl/sdl_audio.hpp"
 #include "sdl/sdl_clock.hpp"
 #include "sdl/sdl_display.hpp"
-#include "sdl/x11_monitors.hpp"
+#include "sdl/x11/x11_monitors.hpp"
 
 namespace playkit::sdl {
 

@@ -1,5 +1,5 @@
 // The lines for holds a desktop does not give; see wayland_hold_report.hpp.
-#include "sdl/wayland_hold_report.hpp"
+#include "sdl/wayland/wayland_hold_report.hpp"
 
 namespace playkit::sdl {
 

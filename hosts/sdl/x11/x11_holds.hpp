@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "sdl/x11_hold_report.hpp"
-#include "sdl/x11_window.hpp"
+#include "sdl/x11/x11_hold_report.hpp"
+#include "sdl/x11/x11_window.hpp"
 
 namespace playkit::sdl {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "playkit/time.hpp"
-#include "sdl/wayland_compositor.hpp"
+#include "sdl/wayland/wayland_compositor.hpp"
 
 namespace playkit::sdl {
 

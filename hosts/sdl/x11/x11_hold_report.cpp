@@ -1,5 +1,5 @@
 // The wording of the holds' warnings.
-#include "sdl/x11_hold_report.hpp"
+#include "sdl/x11/x11_hold_report.hpp"
 
 #include "common/printable.hpp"
 

@@ -1,5 +1,5 @@
 // Grabs, focus and "above" on X11; see x11_holds.hpp.
-#include "sdl/x11_holds.hpp"
+#include "sdl/x11/x11_holds.hpp"
 
 #include <cstdio>
 

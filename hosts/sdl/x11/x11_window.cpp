@@ -1,5 +1,5 @@
 // Client messages to the window manager (EWMH) and to Xwayland.
-#include "sdl/x11_window.hpp"
+#include "sdl/x11/x11_window.hpp"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
