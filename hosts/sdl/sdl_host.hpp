@@ -21,14 +21,13 @@
 #include "common/key_intake.hpp"
 #include "common/poll_pacer.hpp"
 #include "playkit/host.hpp"
-#include "sdl/baby_proofing.hpp"
-#include "sdl/desktop_holds.hpp"
 #include "sdl/monitor_covers.hpp"
 #include "sdl/monitors.hpp"
 #include "sdl/sdl_audio.hpp"
 #include "sdl/sdl_clock.hpp"
 #include "sdl/sdl_display.hpp"
-#include "sdl/x11/x11_monitors.hpp"
+#include "sdl/wayland/wayland_hold_report.hpp"
+#include "sdl/window_system.hpp"
 
 namespace playkit::sdl {
 
@@ -77,7 +76,7 @@ public:
 private:
     enum class RestEnd { at_time, at_key_or_time };
 
-    SdlHost(std::string_view title, std::unique_ptr<SdlSession> session, std::unique_ptr<X11MonitorWatch> monitor_watch,
+    SdlHost(std::string_view title, std::unique_ptr<SdlSession> session, std::unique_ptr<WindowSystem> window_system,
             const Monitor& monitor, std::unique_ptr<SdlDisplay> display);
     // What waits until the program's first picture is up: the sound (the
     // player waits for it), the grab and the screensaver, and the full-screen
@@ -103,13 +102,11 @@ private:
 
     std::string m_title;
     MonotonicClock m_clock;
-    std::unique_ptr<SdlSession> m_session;             // declared first: stopped last
-    std::unique_ptr<X11MonitorWatch> m_monitor_watch;  // on X11 only
-    Monitor m_monitor;                                 // the toy's
+    std::unique_ptr<SdlSession> m_session;          // declared first: stopped last
+    std::unique_ptr<WindowSystem> m_window_system;  // its holds from the first frame on
+    Monitor m_monitor;                              // the toy's
     std::unique_ptr<SdlDisplay> m_display;
-    std::unique_ptr<BabyProofing> m_guard;    // from the first frame on
-    std::unique_ptr<DesktopHolds> m_holds;    // likewise
-    std::unique_ptr<MonitorCovers> m_covers;  // likewise
+    std::unique_ptr<MonitorCovers> m_covers;  // from the first frame on
     std::unique_ptr<SdlAudio> m_audio;
 
     PollPacer m_pacer;
