@@ -10,8 +10,8 @@ namespace playkit::sdl {
 
 namespace {
 
-// A signal handler can reach nothing but flags of static storage: the one
-// piece of process-wide state the host keeps.
+// A signal handler can reach nothing but flags of static storage: the only
+// process-wide state the host keeps.
 volatile std::sig_atomic_t quit_signal = 0;
 volatile std::sig_atomic_t host_open = 0;
 

@@ -5,7 +5,8 @@
 #   - every key still brings its picture within a second (hoorayla, whose
 #     pictures are paced by its tune, goes on drawing them),
 #   - sound is heard again once the server goes on or is started anew,
-#   - the quit key ends the toy with status 0.
+#   - the quit key ends the toy with status 0, also while the server is
+#     still stopped.
 #   tests/e2e/test_sound_server_loss.sh [SERVER...]   (default: pulseaudio pipewire)
 . "$(dirname "$0")/lib.sh"
 . "$E2E_DIR/pulse.sh"
@@ -82,5 +83,21 @@ for server in "${servers[@]}"; do
       stop_sound_server
     done
   done
+  # Ended while the server is stopped: its device cannot even be closed.
+  what="popbeep on $server, ended while the server is stopped"
+  start_sound_server "$server"
+  start_toy popbeep SDL_AUDIODRIVER=
+  record_monitor "$WORK/first.raw"
+  played=""
+  new_picture_after a
+  new_picture_after b
+  wait_sound "$WORK/first.raw"
+  stop_pids "$RECORDER"
+  kill -STOP "${SERVER_PIDS[@]}"
+  new_picture_after c
+  E2E_DEADLINE=3 quit_with shift+Tab
+  expect_exit 0
+  kill -CONT "${SERVER_PIDS[@]}"
+  stop_sound_server
 done
 pass
