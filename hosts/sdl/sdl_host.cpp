@@ -82,7 +82,7 @@ std::unique_ptr<SdlHost> SdlHost::open(std::string_view title, std::string& erro
     std::unique_ptr<WindowSystem> window_system = WindowSystem::open(session->desktop());
     const std::vector<Monitor> monitors = window_system->monitors();
     const Monitor& monitor = monitors[monitor_under_pointer(monitors)];
-    auto display = SdlDisplay::open(title, monitor.bounds, error);
+    auto display = SdlDisplay::open(title, monitor.bounds, *window_system, error);
     if (!display)
         return nullptr;
     quit_signals_close_the_host();

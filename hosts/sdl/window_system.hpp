@@ -10,6 +10,7 @@
 #pragma once
 #include <SDL_video.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -30,6 +31,11 @@ public:
     // desktop), as asked before SDL opened the display.
     static std::unique_ptr<WindowSystem> open(const std::optional<DesktopOffers>& desktop);
     virtual ~WindowSystem() = default;
+
+    // Maps a window made hidden before SDL shows it, waiting at most
+    // `patience` (X11, where SDL would wait with no time limit: see
+    // x11/x11_map_wait.hpp); false when it is still not mapped then.
+    virtual bool map_window(SDL_Window* /*window*/, std::chrono::milliseconds /*patience*/) { return true; }
 
     // Every monitor, never none.
     virtual std::vector<Monitor> monitors() = 0;

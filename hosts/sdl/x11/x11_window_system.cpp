@@ -10,6 +10,7 @@
 #include "sdl/screensaver_service.hpp"
 #include "sdl/sdl_grabs.hpp"
 #include "sdl/x11/x11_holds.hpp"
+#include "sdl/x11/x11_map_wait.hpp"
 #include "sdl/x11/x11_monitors.hpp"
 #include "sdl/x11/x11_window.hpp"
 
@@ -26,6 +27,12 @@ public:
     ~X11WindowSystem() override { give_back_holds(); }
     X11WindowSystem(const X11WindowSystem&) = delete;
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+
+    bool map_window(SDL_Window* window, std::chrono::milliseconds patience) override
+    {
+        const std::optional<X11Window> x11 = x11_window(window);
+        return !x11 || sdl::map_window(*x11, patience);
+    }
 
     std::vector<Monitor> monitors() override
     {
