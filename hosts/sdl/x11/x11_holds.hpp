@@ -18,7 +18,7 @@ namespace playkit::sdl {
 // How the desktop around an X11 window lets it keep what it holds.
 struct X11Desktop {
     // Whether the toy can take the keyboard back once something took it
-    // (not through sway's Xwayland; see HoldReport).
+    // (not through sway's Xwayland; see X11HoldReport).
     bool takes_back = true;
     // Whether the toy may set the X focus itself besides asking the window
     // manager: KWin answers an X11 window that does with no active window
@@ -63,7 +63,7 @@ private:
     bool is_viewable() const;
 
     X11Window m_window;
-    HoldReport m_report;
+    X11HoldReport m_report;
     bool m_taken = false;  // take has run
     bool m_all_held = false;
     bool m_keyboard_held = false;
