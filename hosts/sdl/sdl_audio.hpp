@@ -41,7 +41,7 @@
 #include "playkit/time.hpp"
 #include "sdl/audio_device_thread.hpp"
 #include "sdl/audio_driver.hpp"
-#include "sdl/sdl_clock.hpp"
+#include "sdl/monotonic_clock.hpp"
 
 namespace playkit::sdl {
 
