@@ -50,8 +50,8 @@ def main(argv):
                            "--png") for i in range(len(keys) + 1)]
         visible = [pictures[i + 1] != pictures[i] for i in range(len(keys))]
         rule = allowed_ms(tsv, gap, len(keys))
-    for spec in argv[4:]:
-        name, path = spec.split("=", 1)
+    for named in argv[4:]:
+        name, path = named.split("=", 1)
         got = json.load(open(path))
         seen = [k["picture_ms"] for k in got["per_key"]]
         toy = name.startswith("popnote")
