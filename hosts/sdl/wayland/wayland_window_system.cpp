@@ -92,10 +92,9 @@ void WaylandWindowSystem::take_holds(SDL_Window* toy, std::string_view program, 
     if (!SDL_GetWindowWMInfo(toy, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
         return;
     m_holds = std::make_unique<WaylandHolds>(info.info.wl.display, info.info.wl.surface);
-    DesktopOffers offers = m_holds->offers();
+    const DesktopOffers& offers = m_holds->offers();
     m_compositor = offers.compositor;
-    offers.screensaver_service = screensaver_service_present();
-    for (const std::string& line : missing_hold_lines(WindowPath::wayland, offers))
+    for (const std::string& line : wayland_missing_hold_lines(offers, screensaver_service_present()))
         say(line);
     if (m_holds->has_pointer() && SDL_GetNumVideoDisplays() > 1 && !offers.pointer_constraints) {
         say(pointer_not_confined_line(false, m_compositor));

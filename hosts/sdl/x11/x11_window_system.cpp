@@ -13,6 +13,7 @@
 #include "sdl/x11/x11_map_wait.hpp"
 #include "sdl/x11/x11_monitors.hpp"
 #include "sdl/x11/x11_window.hpp"
+#include "sdl/x11/xwayland_hold_lines.hpp"
 
 namespace playkit::sdl {
 
@@ -128,9 +129,7 @@ void X11WindowSystem::take_holds(SDL_Window* toy, std::string_view /*program*/, 
     // an X11 window may keep.
     if (!m_desktop)
         return;
-    DesktopOffers offers = *m_desktop;
-    offers.screensaver_service = screensaver_service_present();
-    for (const std::string& line : missing_hold_lines(WindowPath::xwayland, offers))
+    for (const std::string& line : xwayland_missing_hold_lines(*m_desktop, screensaver_service_present()))
         std::fprintf(stderr, "%s\n", line.c_str());
 }
 
