@@ -1,7 +1,6 @@
 // Opens the SDL host for a toy and runs the toy's main routine on it.
 #include "sdl/desktop_main.hpp"
 
-#include <cstdio>
 #include <string>
 
 #include "playkit/run_program.hpp"
@@ -11,11 +10,11 @@ namespace playkit::sdl {
 
 int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
 {
-    const std::string name(toy_name);
+    const Warnings warnings(toy_name);  // the program's name, said here once
     std::string error;
-    const auto host = SdlHost::open(name.c_str(), error);
+    const auto host = SdlHost::open(warnings, error);
     if (!host) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        warnings.say_fatal(error);
         return 1;
     }
     return run_program(*host, toy_main);

@@ -1,11 +1,11 @@
 // The grabs held through SDL; see sdl_grabs.hpp.
 #include "sdl/sdl_grabs.hpp"
 
-#include <cstdio>
+#include <utility>
 
 namespace playkit::sdl {
 
-SdlGrabs::SdlGrabs(SDL_Window* window) : m_window(window)
+SdlGrabs::SdlGrabs(SDL_Window* window, Warnings warnings) : m_window(window), m_warnings(std::move(warnings))
 {
     grab();
 }
@@ -27,7 +27,7 @@ void SdlGrabs::focus_gained()
     grab();
     if (!SDL_GetWindowKeyboardGrab(m_window) && !m_grab_reported) {
         m_grab_reported = true;
-        std::fprintf(stderr, "could not hold the keyboard: desktop shortcuts still work\n");
+        m_warnings.say("could not hold the keyboard: desktop shortcuts still work");
     }
 }
 

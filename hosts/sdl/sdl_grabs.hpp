@@ -4,23 +4,26 @@
 #pragma once
 #include <SDL_video.h>
 
+#include "sdl/warnings.hpp"
+
 namespace playkit::sdl {
 
 class SdlGrabs {
 public:
-    explicit SdlGrabs(SDL_Window* window);
+    SdlGrabs(SDL_Window* window, Warnings warnings);
     ~SdlGrabs();
     SdlGrabs(const SdlGrabs&) = delete;
     SdlGrabs& operator=(const SdlGrabs&) = delete;
 
-    // The window has gained the focus: grab again, and say once on standard
-    // error when the keyboard cannot be had.
+    // The window has gained the focus: grab again, and say once when the
+    // keyboard cannot be had.
     void focus_gained();
 
 private:
     void grab();
 
     SDL_Window* m_window;
+    Warnings m_warnings;
     bool m_grab_reported = false;
 };
 

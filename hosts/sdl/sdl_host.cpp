@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "playkit/errors.hpp"
@@ -73,13 +72,14 @@ bool SdlSession::start_video(std::string_view program, std::string& error)
     return true;
 }
 
-std::unique_ptr<SdlHost> SdlHost::open(std::string_view title, std::string& error)
+std::unique_ptr<SdlHost> SdlHost::open(const Warnings& warnings, std::string& error)
 {
+    const std::string& title = warnings.program();
     auto session = std::make_unique<SdlSession>();
     if (!session->start_video(title, error))
         return nullptr;
     // The one place the window system is chosen.
-    std::unique_ptr<WindowSystem> window_system = WindowSystem::open(session->desktop());
+    std::unique_ptr<WindowSystem> window_system = WindowSystem::open(session->desktop(), warnings);
     const std::vector<Monitor> monitors = window_system->monitors();
     const Monitor& monitor = monitors[monitor_under_pointer(monitors)];
     auto display = SdlDisplay::open(title, monitor.bounds, *window_system, error);
@@ -87,18 +87,19 @@ std::unique_ptr<SdlHost> SdlHost::open(std::string_view title, std::string& erro
         return nullptr;
     quit_signals_close_the_host();
     return std::unique_ptr<SdlHost>(
-        new SdlHost(title, std::move(session), std::move(window_system), monitor, std::move(display)));
+        new SdlHost(warnings, std::move(session), std::move(window_system), monitor, std::move(display)));
 }
 
-SdlHost::SdlHost(std::string_view title, std::unique_ptr<SdlSession> session,
+SdlHost::SdlHost(const Warnings& warnings, std::unique_ptr<SdlSession> session,
                  std::unique_ptr<WindowSystem> window_system, const Monitor& monitor,
                  std::unique_ptr<SdlDisplay> display)
-    : m_title(title),
+    : m_title(warnings.program()),
+      m_warnings(warnings),
       m_session(std::move(session)),
       m_window_system(std::move(window_system)),
       m_monitor(monitor),
       m_display(std::move(display)),
-      m_audio(std::make_unique<SdlAudio>(m_clock)),
+      m_audio(std::make_unique<SdlAudio>(m_clock, m_warnings)),
       m_refresh_interval{TICKS_PER_SECOND / std::max(1, m_display->refresh_rate())}
 {
     SDL_StartTextInput();
@@ -120,7 +121,7 @@ void SdlHost::finish_start()
     // The cursor hidden and the screensaver held off, on every window system.
     SDL_DisableScreenSaver();
     SDL_ShowCursor(SDL_DISABLE);
-    m_window_system->take_holds(m_display->window(), m_title, m_clock.now());
+    m_window_system->take_holds(m_display->window(), m_clock.now());
     // Without a window manager SDL waits 100 ms for one to confirm the
     // full-screen state; the first picture is up by then. The covers come
     // first, or after the toy where the window system says so.
@@ -153,7 +154,7 @@ SdlHost::~SdlHost()
 
 void SdlHost::report_fatal(std::string_view text)
 {
-    std::fprintf(stderr, "%s: %.*s\n", m_title.c_str(), int(text.size()), text.data());
+    m_warnings.say_fatal(text);
 }
 
 void SdlHost::take_key_down(const SDL_KeyboardEvent& event)

@@ -26,6 +26,7 @@
 #include "sdl/monotonic_clock.hpp"
 #include "sdl/sdl_audio.hpp"
 #include "sdl/sdl_display.hpp"
+#include "sdl/warnings.hpp"
 #include "sdl/wayland/wayland_hold_report.hpp"
 #include "sdl/window_system.hpp"
 
@@ -55,8 +56,10 @@ private:
 
 class SdlHost final : public Host {
 public:
-    // Opens the window; nothing, and the reason, when no display can be opened.
-    static std::unique_ptr<SdlHost> open(std::string_view title, std::string& error);
+    // Opens the window for the program whose lines go through `warnings`
+    // (its name is the window's title); nothing, and the reason, when no
+    // display can be opened.
+    static std::unique_ptr<SdlHost> open(const Warnings& warnings, std::string& error);
     ~SdlHost() override;
 
     // Host contract.
@@ -76,7 +79,7 @@ public:
 private:
     enum class RestEnd { at_time, at_key_or_time };
 
-    SdlHost(std::string_view title, std::unique_ptr<SdlSession> session, std::unique_ptr<WindowSystem> window_system,
+    SdlHost(const Warnings& warnings, std::unique_ptr<SdlSession> session, std::unique_ptr<WindowSystem> window_system,
             const Monitor& monitor, std::unique_ptr<SdlDisplay> display);
     // What waits until the program's first picture is up: the sound (the
     // player waits for it), the grab and the screensaver, and the full-screen
@@ -101,6 +104,7 @@ private:
     void rest_until(const Screen& screen, Ticks until, RestEnd end);
 
     std::string m_title;
+    Warnings m_warnings;
     MonotonicClock m_clock;
     std::unique_ptr<SdlSession> m_session;          // declared first: stopped last
     std::unique_ptr<WindowSystem> m_window_system;  // its holds from the first frame on

@@ -17,11 +17,9 @@ namespace {
 // SDL's displays as the monitors, and its grabs as the holds.
 class SdlWindowSystem final : public WindowSystem {
 public:
+    explicit SdlWindowSystem(const Warnings& warnings) : m_warnings(warnings) {}
     std::vector<Monitor> monitors() override { return desktop_monitors({}); }
-    void take_holds(SDL_Window* toy, std::string_view /*program*/, Ticks /*now*/) override
-    {
-        m_grabs = std::make_unique<SdlGrabs>(toy);
-    }
+    void take_holds(SDL_Window* toy, Ticks /*now*/) override { m_grabs = std::make_unique<SdlGrabs>(toy, m_warnings); }
     void give_back_holds() override { m_grabs.reset(); }
     void focus_gained(Ticks /*now*/) override
     {
@@ -30,19 +28,20 @@ public:
     }
 
 private:
+    Warnings m_warnings;
     std::unique_ptr<SdlGrabs> m_grabs;
 };
 
 }  // namespace
 
-std::unique_ptr<WindowSystem> WindowSystem::open(const std::optional<DesktopOffers>& desktop)
+std::unique_ptr<WindowSystem> WindowSystem::open(const std::optional<DesktopOffers>& desktop, const Warnings& warnings)
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0)
-        return open_x11_window_system(desktop);
+        return open_x11_window_system(desktop, warnings);
     if (driver && std::strcmp(driver, "wayland") == 0)
-        return open_wayland_window_system(desktop);
-    return std::make_unique<SdlWindowSystem>();
+        return open_wayland_window_system(desktop, warnings);
+    return std::make_unique<SdlWindowSystem>(warnings);
 }
 
 void WindowSystem::make_full_screen(SDL_Window* window, const Monitor& monitor)

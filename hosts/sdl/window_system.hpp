@@ -18,6 +18,7 @@
 
 #include "playkit/time.hpp"
 #include "sdl/monitors.hpp"
+#include "sdl/warnings.hpp"
 #include "sdl/wayland/wayland_hold_report.hpp"
 
 struct SDL_SysWMmsg;
@@ -28,8 +29,9 @@ class WindowSystem {
 public:
     // The window system of the video driver SDL runs. `desktop` is what the
     // Wayland desktop around the toy offers (nothing on a plain X11
-    // desktop), as asked before SDL opened the display.
-    static std::unique_ptr<WindowSystem> open(const std::optional<DesktopOffers>& desktop);
+    // desktop), as asked before SDL opened the display; what the holds
+    // lack is said through `warnings`.
+    static std::unique_ptr<WindowSystem> open(const std::optional<DesktopOffers>& desktop, const Warnings& warnings);
     virtual ~WindowSystem() = default;
 
     // Maps a window made hidden before SDL shows it, waiting at most
@@ -58,8 +60,8 @@ public:
     virtual bool connection_lost(SDL_Window* /*toy*/) const { return false; }
 
     // Takes the holds for the toy's window once its first picture is up, and
-    // says once on standard error what the desktop does not let it hold.
-    virtual void take_holds(SDL_Window* toy, std::string_view program, Ticks now) = 0;
+    // says once what the desktop does not let it hold.
+    virtual void take_holds(SDL_Window* toy, Ticks now) = 0;
     // Gives every hold back.
     virtual void give_back_holds() = 0;
     // Takes back what is missing when that is due; called at every pump.

@@ -5,7 +5,6 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "sdl/screensaver_service.hpp"
@@ -14,11 +13,6 @@
 namespace playkit::sdl {
 
 namespace {
-
-void say(const std::string& line)
-{
-    std::fprintf(stderr, "%s\n", line.c_str());
-}
 
 // The window's surface on a Wayland desktop; null elsewhere.
 wl_surface* wayland_surface(SDL_Window* window)
@@ -37,7 +31,10 @@ bool has_focus(SDL_Window* window)
 
 class WaylandWindowSystem final : public WindowSystem {
 public:
-    explicit WaylandWindowSystem(const std::optional<DesktopOffers>& desktop) : m_desktop(desktop) {}
+    WaylandWindowSystem(const std::optional<DesktopOffers>& desktop, const Warnings& warnings)
+        : m_desktop(desktop), m_warnings(warnings)
+    {
+    }
 
     std::vector<Monitor> monitors() override { return desktop_monitors({}); }
     // SDL cannot place a window on a Wayland desktop, so a cover shown first
@@ -54,7 +51,7 @@ public:
     }
     bool connection_lost(SDL_Window* toy) const override { return wayland_connection_lost(toy); }
 
-    void take_holds(SDL_Window* toy, std::string_view program, Ticks now) override;
+    void take_holds(SDL_Window* toy, Ticks now) override;
     void give_back_holds() override
     {
         m_others.clear();
@@ -65,10 +62,11 @@ public:
 
 private:
     bool focused() const;
+    void say(const std::string& line) const { m_warnings.say(line); }
 
     std::optional<DesktopOffers> m_desktop;
+    Warnings m_warnings;
     SDL_Window* m_window = nullptr;
-    std::string m_program;
     struct Other {
         Uint32 id;  // never reused, unlike a window's address
         wl_surface* surface;
@@ -83,10 +81,9 @@ private:
     bool m_pointer_impossible = false;  // said that the desktop cannot keep it
 };
 
-void WaylandWindowSystem::take_holds(SDL_Window* toy, std::string_view program, Ticks now)
+void WaylandWindowSystem::take_holds(SDL_Window* toy, Ticks now)
 {
     m_window = toy;
-    m_program = program;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(toy, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
@@ -120,7 +117,7 @@ void WaylandWindowSystem::follow_holds(Ticks now)
         m_shortcuts.set_active(m_holds->shortcuts_active(), now);
         m_shortcuts.set_focus(due_focus, now);
         if (m_shortcuts.due_warning(now)) {
-            say(shortcuts_not_allowed_line(m_program, m_compositor));
+            say(shortcuts_not_allowed_line(m_warnings.program(), m_compositor));
             // Held before and taken back while the toy kept the focus: asked
             // for anew, once each time.
             if (m_shortcuts.lost_after_held())
@@ -188,9 +185,10 @@ void WaylandWindowSystem::hold_windows(const std::vector<SDL_Window*>& others)
 
 }  // namespace
 
-std::unique_ptr<WindowSystem> open_wayland_window_system(const std::optional<DesktopOffers>& desktop)
+std::unique_ptr<WindowSystem> open_wayland_window_system(const std::optional<DesktopOffers>& desktop,
+                                                         const Warnings& warnings)
 {
-    return std::make_unique<WaylandWindowSystem>(desktop);
+    return std::make_unique<WaylandWindowSystem>(desktop, warnings);
 }
 
 }  // namespace playkit::sdl

@@ -16,6 +16,7 @@
 namespace playkit::sdl {
 
 // `desktop`: what the desktop offers, as asked before SDL opened the display.
-std::unique_ptr<WindowSystem> open_wayland_window_system(const std::optional<DesktopOffers>& desktop);
+std::unique_ptr<WindowSystem> open_wayland_window_system(const std::optional<DesktopOffers>& desktop,
+                                                         const Warnings& warnings);
 
 }  // namespace playkit::sdl

@@ -1,7 +1,7 @@
 // Grabs, focus and "above" on X11; see x11_holds.hpp.
 #include "sdl/x11/x11_holds.hpp"
 
-#include <cstdio>
+#include <utility>
 
 namespace playkit::sdl {
 
@@ -29,17 +29,18 @@ GrabAnswer answer(int status)
 
 }  // namespace
 
-std::unique_ptr<X11Holds> X11Holds::attach(SDL_Window* window, const X11Desktop& desktop)
+std::unique_ptr<X11Holds> X11Holds::attach(SDL_Window* window, const X11Desktop& desktop, Warnings warnings)
 {
     const std::optional<X11Window> x11 = x11_window(window);
     if (!x11)
         return nullptr;
-    return std::unique_ptr<X11Holds>(new X11Holds(*x11, desktop));
+    return std::unique_ptr<X11Holds>(new X11Holds(*x11, desktop, std::move(warnings)));
 }
 
-X11Holds::X11Holds(const X11Window& window, const X11Desktop& desktop)
+X11Holds::X11Holds(const X11Window& window, const X11Desktop& desktop, Warnings warnings)
     : m_window(window),
       m_report(desktop.takes_back),
+      m_warnings(std::move(warnings)),
       m_xwayland(is_xwayland(window.display)),
       m_sets_focus(desktop.sets_focus),
       m_grabs_pointer(desktop.grabs_pointer)
@@ -127,7 +128,7 @@ void X11Holds::take(Ticks now)
     m_taken_by.clear();
     const std::string line = m_report.after_attempt(attempt, now);
     if (!line.empty())
-        std::fprintf(stderr, "%s\n", line.c_str());
+        m_warnings.say(line);
     m_keyboard_held = attempt.keyboard == GrabAnswer::granted;
     m_pointer_held = attempt.pointer == GrabAnswer::granted;
     m_all_held = m_keyboard_held && m_pointer_held && focused;

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "sdl/warnings.hpp"
 #include "sdl/x11/x11_hold_report.hpp"
 #include "sdl/x11/x11_window.hpp"
 
@@ -35,7 +36,8 @@ struct X11Desktop {
 class X11Holds {
 public:
     // Nothing when the window is not an X11 one.
-    static std::unique_ptr<X11Holds> attach(SDL_Window* window, const X11Desktop& desktop);
+    // What is missing is said through `warnings`.
+    static std::unique_ptr<X11Holds> attach(SDL_Window* window, const X11Desktop& desktop, Warnings warnings);
     ~X11Holds();
     X11Holds(const X11Holds&) = delete;
     X11Holds& operator=(const X11Holds&) = delete;
@@ -56,7 +58,7 @@ public:
     bool window_gone() const { return m_window_gone; }
 
 private:
-    X11Holds(const X11Window& window, const X11Desktop& desktop);
+    X11Holds(const X11Window& window, const X11Desktop& desktop, Warnings warnings);
     GrabAnswer grab_keyboard();
     GrabAnswer grab_pointer();
     bool has_focus(Window& focus) const;
@@ -64,6 +66,7 @@ private:
 
     X11Window m_window;
     X11HoldReport m_report;
+    Warnings m_warnings;
     bool m_taken = false;  // take has run
     bool m_all_held = false;
     bool m_keyboard_held = false;

@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <cstdio>
 #include <string>
 
 #include "sdl/screensaver_service.hpp"
@@ -21,8 +20,8 @@ namespace {
 
 class X11WindowSystem final : public WindowSystem {
 public:
-    explicit X11WindowSystem(const std::optional<DesktopOffers>& desktop)
-        : m_desktop(desktop), m_monitor_watch(X11MonitorWatch::open())
+    X11WindowSystem(const std::optional<DesktopOffers>& desktop, const Warnings& warnings)
+        : m_desktop(desktop), m_warnings(warnings), m_monitor_watch(X11MonitorWatch::open())
     {
     }
     ~X11WindowSystem() override { give_back_holds(); }
@@ -64,7 +63,7 @@ public:
             ask_full_screen_on(*x11, monitor.index);
     }
 
-    void take_holds(SDL_Window* toy, std::string_view program, Ticks now) override;
+    void take_holds(SDL_Window* toy, Ticks now) override;
     void give_back_holds() override;
     void check_holds(Ticks now) override
     {
@@ -99,13 +98,14 @@ private:
     static int watch_event(void* self, SDL_Event* event);
 
     std::optional<DesktopOffers> m_desktop;
+    Warnings m_warnings;
     std::unique_ptr<X11MonitorWatch> m_monitor_watch;  // nothing when the display cannot be opened twice
     SDL_Window* m_toy = nullptr;
     std::unique_ptr<X11Holds> m_holds;
     std::unique_ptr<SdlGrabs> m_sdl_grabs;  // a window SDL shows no X11 window of
 };
 
-void X11WindowSystem::take_holds(SDL_Window* toy, std::string_view /*program*/, Ticks now)
+void X11WindowSystem::take_holds(SDL_Window* toy, Ticks now)
 {
     m_toy = toy;
     X11Desktop x11;
@@ -114,7 +114,7 @@ void X11WindowSystem::take_holds(SDL_Window* toy, std::string_view /*program*/, 
         x11.sets_focus = m_desktop->compositor != Compositor::kwin;
         x11.grabs_pointer = m_desktop->compositor != Compositor::kwin;
     }
-    m_holds = X11Holds::attach(toy, x11);
+    m_holds = X11Holds::attach(toy, x11, m_warnings);
     if (m_holds) {
         // SDL 2 would give the grabs up whenever the focus goes, and could
         // block for seconds retrying a refused pointer grab: on X11 the
@@ -123,14 +123,14 @@ void X11WindowSystem::take_holds(SDL_Window* toy, std::string_view /*program*/, 
         SDL_AddEventWatch(watch_event, this);
         m_holds->take(now);
     } else {
-        m_sdl_grabs = std::make_unique<SdlGrabs>(toy);
+        m_sdl_grabs = std::make_unique<SdlGrabs>(toy, m_warnings);
     }
     // An X server of a Wayland desktop (Xwayland): that desktop decides what
     // an X11 window may keep.
     if (!m_desktop)
         return;
     for (const std::string& line : xwayland_missing_hold_lines(*m_desktop, screensaver_service_present()))
-        std::fprintf(stderr, "%s\n", line.c_str());
+        m_warnings.say(line);
 }
 
 void X11WindowSystem::give_back_holds()
@@ -155,9 +155,10 @@ int X11WindowSystem::watch_event(void* self, SDL_Event* event)
 
 }  // namespace
 
-std::unique_ptr<WindowSystem> open_x11_window_system(const std::optional<DesktopOffers>& desktop)
+std::unique_ptr<WindowSystem> open_x11_window_system(const std::optional<DesktopOffers>& desktop,
+                                                     const Warnings& warnings)
 {
-    return std::make_unique<X11WindowSystem>(desktop);
+    return std::make_unique<X11WindowSystem>(desktop, warnings);
 }
 
 }  // namespace playkit::sdl

@@ -13,6 +13,7 @@ namespace playkit::sdl {
 
 // `desktop`: what the Wayland desktop around the X server offers; nothing for
 // an X server of the toy's own.
-std::unique_ptr<WindowSystem> open_x11_window_system(const std::optional<DesktopOffers>& desktop);
+std::unique_ptr<WindowSystem> open_x11_window_system(const std::optional<DesktopOffers>& desktop,
+                                                     const Warnings& warnings);
 
 }  // namespace playkit::sdl
