@@ -40,7 +40,7 @@ SdlSession::~SdlSession()
 
 bool SdlSession::start_video(std::string_view program, std::string& error)
 {
-    set_guard_hints();
+    set_hold_hints();
     name_window_class(program);
     // Only drivers that show something on a screen; SDL would otherwise fall
     // back to an invisible off-screen one. SDL_VIDEODRIVER still decides.

@@ -50,7 +50,7 @@ void WindowSystem::make_full_screen(SDL_Window* window, const Monitor& monitor)
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void set_guard_hints()
+void set_hold_hints()
 {
     // Grabbing the window grabs the keyboard too, and Alt+Tab stays with it.
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");

@@ -82,6 +82,6 @@ public:
 };
 
 // The hints the holds rely on; set before the video subsystem starts.
-void set_guard_hints();
+void set_hold_hints();
 
 }  // namespace playkit::sdl

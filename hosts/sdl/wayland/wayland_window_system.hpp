@@ -1,7 +1,7 @@
 // The window system of SDL's Wayland driver: SDL's displays as the monitors,
 // and the toy's own shortcuts inhibitor and pointer confinement
 // (wayland_holds.hpp) followed against the focus of the toy's windows. Every
-// hold found missing gets one line on standard error, and one more when it
+// hold found missing gets one line (warnings.hpp), and one more when it
 // comes back; nothing is said where all is held. Shortcuts taken back by the
 // desktop while the toy has the focus (Super+Escape on GNOME) are asked for
 // again. SDL is never asked for the grabs here: a desktop ends a client that

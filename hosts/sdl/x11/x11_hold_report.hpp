@@ -1,4 +1,4 @@
-// What the baby-proofing says on standard error about its holds (the
+// What the X11 window system says about its holds (the
 // keyboard, the mouse pointer, the focus): one line when a hold cannot be had
 // as the toy starts, naming what is missing and what the parent can do; one
 // line the first time something takes them away while the toy runs; nothing

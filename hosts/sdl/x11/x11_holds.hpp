@@ -1,4 +1,4 @@
-// The baby-proofing's holds on X11, taken with Xlib on SDL's own connection
+// The holds on X11, taken with Xlib on SDL's own connection
 // because SDL 2 neither checks that a grab was granted nor keeps it: the
 // keyboard grab and the pointer grab (confined to the toy's window), the
 // focus, and the window kept above others. Whatever takes them away (a window
