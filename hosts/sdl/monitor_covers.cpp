@@ -54,21 +54,20 @@ void MonitorCovers::cover(SDL_Window* toy)
     clear();
     m_covered = true;
     m_monitors = monitors;
-    const bool full_screen_at_creation = m_system.covers_full_screen_at_creation();
+    const Uint32 flags = m_system.cover_flags();
     const std::size_t toy_monitor = monitor_of_window(monitors, toy);
     const Area& toy_area = monitors[toy_monitor].bounds;
     for (std::size_t i = 0; i < monitors.size(); ++i) {
         const Area& area = monitors[i].bounds;
         if (i == toy_monitor || area == toy_area)
             continue;
-        const Uint32 full_screen = full_screen_at_creation ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
         SDL_Window* window = SDL_CreateWindow(m_title.c_str(), area.x, area.y, area.width, area.height,
-                                              SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | full_screen);
+                                              SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | flags);
         if (!window)
             continue;
         m_windows.push_back(window);
         paint_black(window);
-        if (!full_screen_at_creation)
+        if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
             m_system.make_full_screen(window, monitors[i]);
         m_system.place_cover(window, monitors[i]);
     }

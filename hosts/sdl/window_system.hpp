@@ -49,9 +49,11 @@ public:
     // Makes a window full-screen on its monitor: through SDL where an SDL
     // display is that monitor, else (X11) by asking the window manager for it.
     virtual void make_full_screen(SDL_Window* window, const Monitor& monitor);
-    // Whether a cover is made full-screen as it is created rather than after.
-    virtual bool covers_full_screen_at_creation() const { return false; }
-    // Places a new cover on its monitor, above the other windows.
+    // SDL's flags for a new cover besides borderless and off the taskbar:
+    // made full-screen as it is created rather than after (Wayland), kept
+    // above other windows from its first mapping (X11).
+    virtual Uint32 cover_flags() const { return 0; }
+    // Places a new cover on its monitor.
     virtual void place_cover(SDL_Window* /*cover*/, const Monitor& /*monitor*/) {}
     // Whether the covers are opened before the toy goes full-screen.
     virtual bool covers_before_full_screen() const { return true; }

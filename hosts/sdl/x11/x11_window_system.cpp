@@ -51,15 +51,16 @@ public:
         }
     }
 
+    // SDL writes the "above" state into the window before it maps it; the
+    // toy's own window, whose state is checked and taken back, asks for it
+    // itself (x11_holds.hpp).
+    Uint32 cover_flags() const override { return SDL_WINDOW_ALWAYS_ON_TOP; }
     void place_cover(SDL_Window* cover, const Monitor& monitor) override
     {
-        const std::optional<X11Window> x11 = x11_window(cover);
-        if (!x11)
-            return;
-        ask_window_state(*x11, true, "_NET_WM_STATE_ABOVE");
         // A window manager that places new windows by the focus (GNOME's
         // puts them on the toy's monitor) is told the cover's monitor.
-        if (monitor.sdl_display)
+        const std::optional<X11Window> x11 = x11_window(cover);
+        if (x11 && monitor.sdl_display)
             ask_full_screen_on(*x11, monitor.index);
     }
 
