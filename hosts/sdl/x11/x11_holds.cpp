@@ -119,7 +119,13 @@ void X11Holds::take(Ticks now)
         if (m_report.held_once() && m_taken_by.empty() && !is_own_window(m_window.display, focus))
             m_taken_by = window_took(window_title(m_window.display, focus));
         m_next_focus_request = now + FOCUS_REQUEST_GAP;
+        // Asked as a pager asks (x11_window.hpp), not as SDL_RaiseWindow
+        // asks for an application: the request is granted where an
+        // application's is refused, and on KWin, where the toy must only ask
+        // (X11Desktop::sets_focus, measured), it is the one way back.
         ask_activation(m_window);
+        // Set on the connection the checks run on, and only while the window
+        // is viewable: for any other window the request is an X error.
         if (m_sets_focus && is_viewable())
             XSetInputFocus(m_window.display, m_window.window, RevertToParent, CurrentTime);
         focused = has_focus(focus);
