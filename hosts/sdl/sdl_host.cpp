@@ -47,7 +47,8 @@ bool SdlSession::start_video(std::string_view program, std::string& error)
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
     // The Wayland desktop is asked once, before SDL opens anything, what it is.
-    if (wayland_display && *wayland_display)
+    m_wayland_display_named = wayland_display && *wayland_display;
+    if (m_wayland_display_named)
         m_desktop = wayland_desktop_offers(std::getenv("XDG_CURRENT_DESKTOP"));
     std::string order = chosen && *chosen ? chosen : "";
     if (order.empty()) {  // over an empty SDL_VIDEODRIVER too, which SDL would read as "any"
@@ -79,7 +80,8 @@ std::unique_ptr<SdlHost> SdlHost::open(const Warnings& warnings, std::string& er
     if (!session->start_video(title, error))
         return nullptr;
     // The one place the window system is chosen.
-    std::unique_ptr<WindowSystem> window_system = WindowSystem::open(session->desktop(), warnings);
+    std::unique_ptr<WindowSystem> window_system =
+        WindowSystem::open(session->desktop(), session->wayland_display_named(), warnings);
     const std::vector<Monitor> monitors = window_system->monitors();
     const Monitor& monitor = monitors[monitor_under_pointer(monitors)];
     auto display = SdlDisplay::open(title, monitor.bounds, *window_system, error);

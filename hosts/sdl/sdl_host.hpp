@@ -45,12 +45,15 @@ public:
     // What the Wayland desktop around the toy offers, asked as video starts;
     // nothing where there is none.
     const std::optional<DesktopOffers>& desktop() const { return m_desktop; }
+    // Whether WAYLAND_DISPLAY names a Wayland display (answering or not).
+    bool wayland_display_named() const { return m_wayland_display_named; }
     // SDL is left running when the program ends: a thread of its audio is
     // still waiting on a sound server, and shutting SDL down would wait too.
     void leave_running() { m_leave_running = true; }
 
 private:
     std::optional<DesktopOffers> m_desktop;
+    bool m_wayland_display_named = false;
     bool m_leave_running = false;
 };
 

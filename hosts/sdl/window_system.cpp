@@ -34,11 +34,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WindowSystem> WindowSystem::open(const std::optional<DesktopOffers>& desktop, const Warnings& warnings)
+std::unique_ptr<WindowSystem> WindowSystem::open(const std::optional<DesktopOffers>& desktop,
+                                                 bool wayland_display_named, const Warnings& warnings)
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0)
-        return open_x11_window_system(desktop, warnings);
+        return open_x11_window_system(desktop, wayland_display_named, warnings);
     if (driver && std::strcmp(driver, "wayland") == 0)
         return open_wayland_window_system(desktop, warnings);
     return std::make_unique<SdlWindowSystem>(warnings);

@@ -29,9 +29,11 @@ class WindowSystem {
 public:
     // The window system of the video driver SDL runs. `desktop` is what the
     // Wayland desktop around the toy offers (nothing on a plain X11
-    // desktop), as asked before SDL opened the display; what the holds
-    // lack is said through `warnings`.
-    static std::unique_ptr<WindowSystem> open(const std::optional<DesktopOffers>& desktop, const Warnings& warnings);
+    // desktop), as asked before SDL opened the display;
+    // `wayland_display_named`: whether WAYLAND_DISPLAY names one at all. What
+    // the holds lack is said through `warnings`.
+    static std::unique_ptr<WindowSystem> open(const std::optional<DesktopOffers>& desktop, bool wayland_display_named,
+                                              const Warnings& warnings);
     virtual ~WindowSystem() = default;
 
     // Maps a window made hidden before SDL shows it, waiting at most

@@ -41,7 +41,7 @@ X11Holds::X11Holds(const X11Window& window, const X11Desktop& desktop, Warnings 
     : m_window(window),
       m_report(desktop.takes_back),
       m_warnings(std::move(warnings)),
-      m_xwayland(is_xwayland(window.display)),
+      m_xwayland(is_xwayland(window.display, desktop.wayland_display_named)),
       m_sets_focus(desktop.sets_focus),
       m_grabs_pointer(desktop.grabs_pointer)
 {

@@ -31,6 +31,8 @@ struct X11Desktop {
     // covers of the other monitors are the toy's own, so a pointer that
     // leaves its window finds nothing else there.
     bool grabs_pointer = true;
+    // Whether WAYLAND_DISPLAY names a Wayland display (see is_xwayland).
+    bool wayland_display_named = false;
 };
 
 class X11Holds {

@@ -20,8 +20,11 @@ namespace {
 
 class X11WindowSystem final : public WindowSystem {
 public:
-    X11WindowSystem(const std::optional<DesktopOffers>& desktop, const Warnings& warnings)
-        : m_desktop(desktop), m_warnings(warnings), m_monitor_watch(X11MonitorWatch::open())
+    X11WindowSystem(const std::optional<DesktopOffers>& desktop, bool wayland_display_named, const Warnings& warnings)
+        : m_desktop(desktop),
+          m_wayland_display_named(wayland_display_named),
+          m_warnings(warnings),
+          m_monitor_watch(X11MonitorWatch::open())
     {
     }
     ~X11WindowSystem() override { give_back_holds(); }
@@ -99,6 +102,7 @@ private:
     static int watch_event(void* self, SDL_Event* event);
 
     std::optional<DesktopOffers> m_desktop;
+    bool m_wayland_display_named;
     Warnings m_warnings;
     std::unique_ptr<X11MonitorWatch> m_monitor_watch;  // nothing when the display cannot be opened twice
     SDL_Window* m_toy = nullptr;
@@ -110,6 +114,7 @@ void X11WindowSystem::take_holds(SDL_Window* toy, Ticks now)
 {
     m_toy = toy;
     X11Desktop x11;
+    x11.wayland_display_named = m_wayland_display_named;
     if (m_desktop) {
         x11.takes_back = m_desktop->xwayland_grab;
         x11.sets_focus = m_desktop->compositor != Compositor::kwin;
@@ -157,9 +162,9 @@ int X11WindowSystem::watch_event(void* self, SDL_Event* event)
 }  // namespace
 
 std::unique_ptr<WindowSystem> open_x11_window_system(const std::optional<DesktopOffers>& desktop,
-                                                     const Warnings& warnings)
+                                                     bool wayland_display_named, const Warnings& warnings)
 {
-    return std::make_unique<X11WindowSystem>(desktop, warnings);
+    return std::make_unique<X11WindowSystem>(desktop, wayland_display_named, warnings);
 }
 
 }  // namespace playkit::sdl

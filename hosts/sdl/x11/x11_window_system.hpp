@@ -12,8 +12,9 @@
 namespace playkit::sdl {
 
 // `desktop`: what the Wayland desktop around the X server offers; nothing for
-// an X server of the toy's own.
+// an X server of the toy's own. `wayland_display_named`: WAYLAND_DISPLAY names
+// a Wayland display, so the X server is taken for its Xwayland.
 std::unique_ptr<WindowSystem> open_x11_window_system(const std::optional<DesktopOffers>& desktop,
-                                                     const Warnings& warnings);
+                                                     bool wayland_display_named, const Warnings& warnings);
 
 }  // namespace playkit::sdl
