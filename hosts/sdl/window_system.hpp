@@ -13,7 +13,6 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "playkit/time.hpp"
