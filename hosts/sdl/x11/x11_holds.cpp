@@ -125,10 +125,11 @@ void X11Holds::take(Ticks now)
         // (X11Desktop::sets_focus, measured), it is the one way back.
         ask_activation(m_window);
         // Set on the connection the checks run on, and only while the window
-        // is viewable: for any other window the request is an X error. With
-        // SDL_SetWindowInputFocus in its place, the toy under openbox no
-        // longer ended on the window manager's close request after a restart
-        // of the window manager (the keep-keys end-to-end test, measured).
+        // is viewable: for any other window the request is an X error. Kept
+        // over SDL_SetWindowInputFocus, which in its place failed the
+        // keep-keys end-to-end test once in 7 runs (the toy under openbox did
+        // not end on the window manager's close request after its restart),
+        // where this passed 8 of 8.
         if (m_sets_focus && is_viewable())
             XSetInputFocus(m_window.display, m_window.window, RevertToParent, CurrentTime);
         focused = has_focus(focus);
