@@ -10,8 +10,10 @@ find_package(SDL2 REQUIRED CONFIG)
 find_package(X11 REQUIRED)
 
 # The SDL host: window, key table, audio, clock and baby-proofing, and the
-# desktop entry point that opens it for a toy.
-file(GLOB SDL_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/hosts/sdl/*.cpp)
+# desktop entry point that opens it for a toy; what it asks of X11 itself in
+# x11/, of a Wayland desktop in wayland/.
+file(GLOB SDL_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/hosts/sdl/*.cpp ${CMAKE_SOURCE_DIR}/hosts/sdl/x11/*.cpp
+     ${CMAKE_SOURCE_DIR}/hosts/sdl/wayland/*.cpp)
 add_library(playkit_sdl STATIC ${SDL_HOST_SOURCES})
 target_include_directories(playkit_sdl PUBLIC ${CMAKE_SOURCE_DIR}/hosts)
 target_link_libraries(playkit_sdl PUBLIC playkit_host_common SDL2::SDL2 X11::X11 X11::Xrandr X11::Xinerama)

@@ -8,6 +8,11 @@ none of which includes another), the tools (tools/) and the toys'
 session (session/), which uses the headless host as the tools do. Tests, benchmarks and
 fuzz targets stand outside and may include anything.
 
+Inside the SDL host, the window systems' own headers (X11's, Wayland's and
+SDL_syswm.h, which brings both) are included only under hosts/sdl/x11/ and
+hosts/sdl/wayland/, nor reached elsewhere through a header of those folders:
+the rest of the host sees the window system through window_system.hpp.
+
 Prints one line per include that breaks the rule and exits 1 if any does.
     scripts/check-layers.py [REPOSITORY]
 """
@@ -17,6 +22,11 @@ import sys
 
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)
+# A window system's own header: X11's and its extensions', Wayland's (the
+# generated protocol headers too), and SDL's, which brings both.
+WINDOW_SYSTEM_HEADER = re.compile(r"^(X11/|wayland-|SDL_syswm\.h$)|-client-protocol\.h$")
+WINDOW_SYSTEM_FOLDERS = ("hosts/sdl/x11/", "hosts/sdl/wayland/")
 # Where a quoted include is looked for, after the including file's folder.
 SEARCH = ["playkit/include", "playkit/host_include", "playkit/private", "hosts", "toys", "tools", "session"]
 
@@ -61,6 +71,21 @@ def resolve(including, name):
     return None
 
 
+def window_system_headers(path, seen=None):
+    """The window-system headers a file includes, itself or through the project's headers."""
+    seen = set() if seen is None else seen
+    if path in seen:
+        return set()
+    seen.add(path)
+    text = path.read_text(encoding="utf-8", errors="replace")
+    found = {name for name in SYSTEM_INCLUDE.findall(text) + INCLUDE.findall(text) if WINDOW_SYSTEM_HEADER.search(name)}
+    for name in INCLUDE.findall(text):
+        target = resolve(path, name)
+        if target is not None:
+            found |= window_system_headers(target, seen)
+    return found
+
+
 def main():
     faults = 0
     paths = sorted(p for layer in ["playkit", "toys", "hosts", "tools"] for p in (ROOT / layer).rglob("*"))
@@ -70,6 +95,11 @@ def main():
         source = part(path)
         if source is None:
             continue
+        rel = path.relative_to(ROOT).as_posix()
+        if not rel.startswith(WINDOW_SYSTEM_FOLDERS):
+            for name in sorted(window_system_headers(path)):
+                print(f"{rel}: includes the window system's {name} outside hosts/sdl/x11/ and hosts/sdl/wayland/")
+                faults += 1
         for name in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
             target_path = resolve(path, name)
             target = part(target_path) if target_path else None

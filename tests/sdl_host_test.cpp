@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "playkit/keyboard_buffer.hpp"
 #include "playkit/playkit.hpp"
@@ -90,7 +91,7 @@ protected:
     void SetUp() override
     {
         std::string error;
-        m_host = SdlHost::open(TITLE, error);
+        m_host = SdlHost::open(Warnings(TITLE, [this](const std::string& line) { m_lines.push_back(line); }), error);
         ASSERT_TRUE(m_host) << error;
         m_window = find_window();
         ASSERT_NE(m_window, nullptr);
@@ -178,6 +179,7 @@ protected:
     // The driver's own framebuffer, as on X11: a showing takes well under a
     // refresh, where SDL's renderer would take most of one.
     ScopedVariable m_framebuffer{"SDL_FRAMEBUFFER_ACCELERATION", "0"};
+    std::vector<std::string> m_lines;  // what the host said
     std::unique_ptr<SdlHost> m_host;
     SDL_Window* m_window = nullptr;
     KeyboardBuffer m_keys;
@@ -282,6 +284,13 @@ TEST_F(SdlHostTest, AKeyComesInAtAPollAndACloseRequestEndsTheRun)
         }
     }
     EXPECT_EQ(status, 0);
+}
+
+TEST_F(SdlHostTest, ItsLinesGoThroughItsWarningsAndAFatalOneNamesTheProgram)
+{
+    m_host->report_fatal("out of memory");
+    ASSERT_FALSE(m_lines.empty());
+    EXPECT_EQ(m_lines.back(), "sdl_host_test: out of memory");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sdl/video_driver.hpp"
-#include "sdl/wayland_compositor.hpp"
+#include "sdl/wayland/wayland_compositor.hpp"
 
 namespace playkit::sdl {
 namespace {

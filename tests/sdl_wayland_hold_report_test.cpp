@@ -1,7 +1,9 @@
-// What the SDL host says about the desktop's holds it does not get.
+// What the SDL host says about the Wayland desktop's holds it does not get,
+// natively and through its Xwayland.
 #include <gtest/gtest.h>
 
-#include "sdl/wayland_hold_report.hpp"
+#include "sdl/wayland/wayland_hold_report.hpp"
+#include "sdl/x11/xwayland_hold_lines.hpp"
 
 namespace playkit::sdl {
 namespace {
@@ -16,50 +18,51 @@ bool mentions(const std::vector<std::string>& lines, const char* what)
 
 TEST(SdlWaylandHoldReport, OneLinePerMissingHoldAndNoneWhereAllIsHeld)
 {
+    enum class Path { native, xwayland };
     struct Case {
         const char* desktop;
-        WindowPath path;
+        Path path;
         DesktopOffers offers;
+        bool screensaver_service;
         bool shortcuts_line, screensaver_line;
     };
-    // Field order: shortcuts_inhibit, idle_inhibit, xwayland_grab, screensaver_service,
+    // Field order: shortcuts_inhibit, idle_inhibit, xwayland_grab,
     // pointer_constraints, seat, compositor.
     const Case cases[] = {
-        {"sway, native", WindowPath::wayland, {true, true, false, false}, false, false},
-        {"sway, through Xwayland", WindowPath::xwayland, {true, true, false, false}, true, true},
-        {"GNOME, native", WindowPath::wayland, {true, false, true, true}, false, false},
-        {"GNOME, through Xwayland", WindowPath::xwayland, {true, false, true, true}, false, false},
-        {"plain mutter, native", WindowPath::wayland, {true, false, true, false}, false, true},
-        {"a desktop with neither", WindowPath::wayland, {false, false, false, false}, true, true},
-        {"an X server of its own", WindowPath::x11, {}, false, false},
-        {"cage, a kiosk",
-         WindowPath::wayland,
-         {false, true, false, false, false, true, Compositor::kiosk},
-         false,
-         false},
+        {"sway, native", Path::native, {true, true, false}, false, false, false},
+        {"sway, through Xwayland", Path::xwayland, {true, true, false}, false, true, true},
+        {"GNOME, native", Path::native, {true, false, true}, true, false, false},
+        {"GNOME, through Xwayland", Path::xwayland, {true, false, true}, true, false, false},
+        {"plain mutter, native", Path::native, {true, false, true}, false, false, true},
+        {"a desktop with neither", Path::native, {false, false, false}, false, true, true},
+        {"cage, a kiosk", Path::native, {false, true, false, false, true, Compositor::kiosk}, false, false, false},
         {"cage, through Xwayland",
-         WindowPath::xwayland,
-         {false, true, false, true, false, true, Compositor::kiosk},
+         Path::xwayland,
+         {false, true, false, false, true, Compositor::kiosk},
+         true,
          false,
          false},
         {"KWin, through Xwayland",
-         WindowPath::xwayland,
-         {true, true, true, true, true, true, Compositor::kwin},
+         Path::xwayland,
+         {true, true, true, true, true, Compositor::kwin},
+         true,
          false,
          false},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> lines = missing_hold_lines(c.path, c.offers);
+        const std::vector<std::string> lines = c.path == Path::native
+                                                   ? wayland_missing_hold_lines(c.offers, c.screensaver_service)
+                                                   : xwayland_missing_hold_lines(c.offers, c.screensaver_service);
         EXPECT_EQ(lines.size(), std::size_t(c.shortcuts_line) + std::size_t(c.screensaver_line)) << c.desktop;
         EXPECT_EQ(mentions(lines, "shortcuts are not held"), c.shortcuts_line) << c.desktop;
         EXPECT_EQ(mentions(lines, "screensaver is not held off"), c.screensaver_line) << c.desktop;
     }
     // Through Xwayland the way out is the native window, but not where the
     // X11 window is the one that keeps the keyboard (GNOME, KWin).
-    EXPECT_TRUE(mentions(missing_hold_lines(WindowPath::xwayland, {}), "SDL_VIDEODRIVER unset"));
-    const DesktopOffers kwin{true, true, true, false, true, true, Compositor::kwin};
-    EXPECT_TRUE(mentions(missing_hold_lines(WindowPath::xwayland, kwin), "turn blanking off"));
-    EXPECT_FALSE(mentions(missing_hold_lines(WindowPath::xwayland, kwin), "SDL_VIDEODRIVER"));
+    EXPECT_TRUE(mentions(xwayland_missing_hold_lines({}, false), "SDL_VIDEODRIVER unset"));
+    const DesktopOffers kwin{true, true, true, true, true, Compositor::kwin};
+    EXPECT_TRUE(mentions(xwayland_missing_hold_lines(kwin, false), "turn blanking off"));
+    EXPECT_FALSE(mentions(xwayland_missing_hold_lines(kwin, false), "SDL_VIDEODRIVER"));
 }
 
 TEST(SdlWaylandHoldReport, EachDesktopsOwnRemedy)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "sdl/monitors.hpp"
-#include "sdl/x11_hold_report.hpp"
+#include "sdl/x11/x11_hold_report.hpp"
 
 namespace playkit::sdl {
 namespace {
@@ -24,7 +24,7 @@ struct Step {
 // Runs the attempts in order and checks each one's line.
 void run(const char* name, const std::vector<Step>& steps)
 {
-    HoldReport report;
+    X11HoldReport report;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const std::string line = report.after_attempt(steps[i].attempt, steps[i].at);
         const std::string want = steps[i].says;

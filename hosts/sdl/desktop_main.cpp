@@ -1,9 +1,9 @@
 // Opens the SDL host for a toy and runs the toy's main routine on it.
 #include "sdl/desktop_main.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "playkit/run_program.hpp"
 #include "sdl/sdl_host.hpp"
@@ -12,6 +12,7 @@ namespace playkit::sdl {
 
 int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
 {
+    const Warnings warnings(toy_name);  // the program's name, said here once
     const std::string name(toy_name);
     // One toy at a time on a desktop: a second start brings the first to
     // the front instead, before it opens a window of its own.
@@ -20,13 +21,13 @@ int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
     const char* display = wayland && *wayland ? wayland : x11 ? x11 : "";
     OneToyLock::Answer place = OneToyLock::take(std::getenv("XDG_RUNTIME_DIR"), display, name);
     if (place.outcome == OneToyLock::Outcome::another_runs) {
-        std::fprintf(stderr, "%s\n", already_running_line(name, place.running).c_str());
+        warnings.say(already_running_line(name, place.running));
         return 0;
     }
     std::string error;
-    const auto host = SdlHost::open(name.c_str(), error);
+    const auto host = SdlHost::open(warnings, error);
     if (!host) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        warnings.say_fatal(error);
         return 1;
     }
     host->answer_front_requests(std::move(place.lock));

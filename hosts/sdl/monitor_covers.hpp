@@ -12,21 +12,21 @@
 
 #include "playkit/time.hpp"
 #include "sdl/monitors.hpp"
-#include "sdl/x11_monitors.hpp"
+#include "sdl/window_system.hpp"
 
 namespace playkit::sdl {
 
 class MonitorCovers {
 public:
-    // `x11` (which may be null) lists the monitors and outlives the covers.
-    MonitorCovers(std::string_view title, X11MonitorWatch* x11);
+    // `system` lists the monitors and places the covers; it outlives them.
+    MonitorCovers(std::string_view title, WindowSystem& system);
     ~MonitorCovers();
     MonitorCovers(const MonitorCovers&) = delete;
     MonitorCovers& operator=(const MonitorCovers&) = delete;
 
     // Covers every monitor but the one the toy's window is on.
     void cover(SDL_Window* toy);
-    // Covers anew when the X server's monitors have changed.
+    // Covers anew when the window system's monitors have changed.
     void check(SDL_Window* toy, Ticks now);
     // A window event: true when it was for a cover (which it redraws).
     bool take_window_event(const SDL_WindowEvent& event);
@@ -39,7 +39,7 @@ private:
     bool m_covered = false;
     std::vector<Monitor> m_monitors;  // as last covered
     std::vector<SDL_Window*> m_windows;
-    X11MonitorWatch* m_watch;
+    WindowSystem& m_system;
     Ticks m_next_check{0};
     Ticks m_next_ask{0};
 };

@@ -1,11 +1,9 @@
-// The monitor list: X11's RandR monitors or Xinerama heads when the window
-// system is X11, else SDL's displays.
+// The monitor list: the window system's when it has one, else SDL's displays.
 #include "sdl/monitors.hpp"
 
 #include <SDL.h>
 
-#include "sdl/x11_monitors.hpp"
-#include "sdl/x11_window.hpp"
+#include <utility>
 
 namespace playkit::sdl {
 
@@ -25,12 +23,10 @@ std::vector<Monitor> sdl_displays()
 
 }  // namespace
 
-std::vector<Monitor> desktop_monitors(X11MonitorWatch* x11)
+std::vector<Monitor> desktop_monitors(std::vector<Monitor> listed)
 {
     std::vector<Monitor> displays = sdl_displays();
-    std::vector<Monitor> monitors;
-    if (x11)
-        monitors = x11->monitors();
+    std::vector<Monitor> monitors = std::move(listed);
     if (monitors.empty())
         monitors = displays;
     if (monitors.empty())
@@ -69,16 +65,6 @@ std::size_t monitor_of_window(const std::vector<Monitor>& monitors, SDL_Window* 
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &width, &height);
     return monitor_at(monitors, x + width / 2, y + height / 2);
-}
-
-void make_full_screen(SDL_Window* window, const Monitor& monitor)
-{
-    if (monitor.sdl_display) {
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    } else if (const std::optional<X11Window> x11 = x11_window(window)) {
-        ask_full_screen_on(*x11, monitor.index);
-        XFlush(x11->display);
-    }
 }
 
 }  // namespace playkit::sdl

@@ -1,7 +1,7 @@
 // The monitors of the desktop, as the desktop itself reports them, and which
 // of them the toy goes on. On X11 one SDL display can span several monitors
-// (one screen split by the desktop), so the X server is asked first.
-// Program thread only.
+// (one screen split by the desktop), so the X server's list comes first
+// (see x11/x11_monitors.hpp). Program thread only.
 #pragma once
 #include <SDL_video.h>
 
@@ -25,11 +25,9 @@ struct Monitor {
     friend bool operator==(const Monitor&, const Monitor&) = default;
 };
 
-class X11MonitorWatch;
-
-// Every monitor, never none: as the X server reports them through `x11`
-// when there is one, else SDL's displays.
-std::vector<Monitor> desktop_monitors(X11MonitorWatch* x11);
+// Every monitor, never none: those the window system `listed` when it
+// listed any, else SDL's displays.
+std::vector<Monitor> desktop_monitors(std::vector<Monitor> listed);
 
 // The monitor holding the point (x, y); else the primary one; else the first.
 // `monitors` is not empty.
@@ -40,10 +38,5 @@ std::size_t monitor_under_pointer(const std::vector<Monitor>& monitors);
 
 // The monitor holding the centre of a window, as monitor_at.
 std::size_t monitor_of_window(const std::vector<Monitor>& monitors, SDL_Window* window);
-
-// Makes a window full-screen on its monitor: through SDL where an SDL display
-// is that monitor, else by asking the window manager for that monitor (a
-// window manager that does not answer leaves the borderless window over it).
-void make_full_screen(SDL_Window* window, const Monitor& monitor);
 
 }  // namespace playkit::sdl

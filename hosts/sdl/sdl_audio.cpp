@@ -62,7 +62,10 @@ struct SdlAudio::Output {
     }
 };
 
-SdlAudio::SdlAudio(const MonotonicClock& clock) : m_clock(clock), m_output(std::make_shared<Output>(clock)) {}
+SdlAudio::SdlAudio(const MonotonicClock& clock, Warnings warnings)
+    : m_clock(clock), m_warnings(std::move(warnings)), m_output(std::make_shared<Output>(clock))
+{
+}
 
 SdlAudio::~SdlAudio()
 {
@@ -169,7 +172,7 @@ bool SdlAudio::busy() const
 void SdlAudio::sound_lost(const char* line)
 {
     if (m_sound != Sound::lost)
-        std::fprintf(stderr, "%s\n", line);
+        m_warnings.say(line);
     m_sound = Sound::lost;
 }
 
@@ -222,7 +225,7 @@ void SdlAudio::look_after(Ticks now)
     }
     if (m_device != 0 && pulled && !behind && m_sound != Sound::heard) {
         if (m_sound == Sound::lost)
-            std::fprintf(stderr, "sound is back\n");
+            m_warnings.say("sound is back");
         m_sound = Sound::heard;
     }
     if (m_device == 0 || !idle) {

@@ -41,7 +41,8 @@
 #include "playkit/time.hpp"
 #include "sdl/audio_device_thread.hpp"
 #include "sdl/audio_driver.hpp"
-#include "sdl/sdl_clock.hpp"
+#include "sdl/monotonic_clock.hpp"
+#include "sdl/warnings.hpp"
 
 namespace playkit::sdl {
 
@@ -63,8 +64,9 @@ public:
     // and then, and its sink played silence meanwhile.
     static constexpr PlayerClock::Lateness LATENESS{Ticks{TICKS_PER_SECOND / 4}, Ticks{TICKS_PER_SECOND * 3 / 100}};
 
-    // Until start(), the player waits. `clock` is the host's.
-    explicit SdlAudio(const MonotonicClock& clock);
+    // Until start(), the player waits. `clock` is the host's; sound lost
+    // and back is said through `warnings`.
+    SdlAudio(const MonotonicClock& clock, Warnings warnings);
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -126,6 +128,7 @@ private:
     bool may_open(Ticks now) const;
 
     MonotonicClock m_clock;
+    Warnings m_warnings;
     // Shared with the callback and the device's thread; left to them if the
     // thread cannot be ended.
     std::shared_ptr<Output> m_output;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "sdl/x11_map_wait.hpp"
+#include "sdl/window_system.hpp"
 
 namespace playkit::sdl {
 
@@ -83,7 +83,8 @@ bool is_32_bit_bytes(const SDL_PixelFormat* format)
 
 }  // namespace
 
-std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string_view title, const Area& monitor, std::string& error)
+std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string_view title, const Area& monitor, WindowSystem& system,
+                                             std::string& error)
 {
     const SDL_Rect bounds{monitor.x, monitor.y, monitor.width, monitor.height};
     const SDL_Point centre{monitor.x + monitor.width / 2, monitor.y + monitor.height / 2};
@@ -105,12 +106,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string_view title, const Area&
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    if (const std::optional<X11Window> x11 = x11_window(window)) {
-        if (!map_window(*x11, MAP_PATIENCE)) {
-            error = "the window manager did not show the window within 3 s";
-            SDL_DestroyWindow(window);
-            return nullptr;
-        }
+    if (!system.map_window(window, MAP_PATIENCE)) {
+        error = "the window manager did not show the window within 3 s";
+        SDL_DestroyWindow(window);
+        return nullptr;
     }
     SDL_ShowWindow(window);  // on X11 already mapped: SDL does not wait
     // Asked for now, so that a toy that could not be seen never starts.

@@ -17,6 +17,8 @@
 
 namespace playkit::sdl {
 
+class WindowSystem;
+
 struct Area {
     int x = 0;
     int y = 0;
@@ -43,9 +45,10 @@ std::vector<Sample> axis_samples(int source, int target);
 
 class SdlDisplay {
 public:
-    // Opens the window over the whole monitor with these bounds; nothing (and
-    // a reason) when it cannot be had.
-    static std::unique_ptr<SdlDisplay> open(std::string_view title, const Area& monitor, std::string& error);
+    // Opens the window over the whole monitor with these bounds, shown
+    // through `system`; nothing (and a reason) when it cannot be had.
+    static std::unique_ptr<SdlDisplay> open(std::string_view title, const Area& monitor, WindowSystem& system,
+                                            std::string& error);
     ~SdlDisplay();
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;

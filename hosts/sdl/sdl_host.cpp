@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "playkit/errors.hpp"
@@ -13,10 +12,8 @@
 #include "sdl/sdl_keymap.hpp"
 #include "sdl/sdl_signals.hpp"
 #include "sdl/video_driver.hpp"
-#include "sdl/wayland_holds.hpp"
-#include "sdl/x11_errors.hpp"
-#include "sdl/x11_holds.hpp"
-#include "sdl/x11_window.hpp"
+#include "sdl/wayland/wayland_holds.hpp"
+#include "sdl/x11/x11_errors.hpp"
 
 namespace playkit::sdl {
 
@@ -43,14 +40,15 @@ SdlSession::~SdlSession()
 
 bool SdlSession::start_video(std::string_view program, std::string& error)
 {
-    set_guard_hints();
+    set_hold_hints();
     name_window_class(program);
     // Only drivers that show something on a screen; SDL would otherwise fall
     // back to an invisible off-screen one. SDL_VIDEODRIVER still decides.
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
     // The Wayland desktop is asked once, before SDL opens anything, what it is.
-    if (wayland_display && *wayland_display)
+    m_wayland_display_named = wayland_display && *wayland_display;
+    if (m_wayland_display_named)
         m_desktop = wayland_desktop_offers(std::getenv("XDG_CURRENT_DESKTOP"));
     std::string order = chosen && *chosen ? chosen : "";
     if (order.empty()) {  // over an empty SDL_VIDEODRIVER too, which SDL would read as "any"
@@ -75,34 +73,35 @@ bool SdlSession::start_video(std::string_view program, std::string& error)
     return true;
 }
 
-std::unique_ptr<SdlHost> SdlHost::open(std::string_view title, std::string& error)
+std::unique_ptr<SdlHost> SdlHost::open(const Warnings& warnings, std::string& error)
 {
+    const std::string& title = warnings.program();
     auto session = std::make_unique<SdlSession>();
     if (!session->start_video(title, error))
         return nullptr;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    std::unique_ptr<X11MonitorWatch> monitor_watch;
-    if (driver && std::string_view(driver) == "x11")
-        monitor_watch = X11MonitorWatch::open();
-    const std::vector<Monitor> monitors = desktop_monitors(monitor_watch.get());
+    // The one place the window system is chosen.
+    std::unique_ptr<WindowSystem> window_system =
+        WindowSystem::open(session->desktop(), session->wayland_display_named(), warnings);
+    const std::vector<Monitor> monitors = window_system->monitors();
     const Monitor& monitor = monitors[monitor_under_pointer(monitors)];
-    auto display = SdlDisplay::open(title, monitor.bounds, error);
+    auto display = SdlDisplay::open(title, monitor.bounds, *window_system, error);
     if (!display)
         return nullptr;
     quit_signals_close_the_host();
     return std::unique_ptr<SdlHost>(
-        new SdlHost(title, std::move(session), std::move(monitor_watch), monitor, std::move(display)));
+        new SdlHost(warnings, std::move(session), std::move(window_system), monitor, std::move(display)));
 }
 
-SdlHost::SdlHost(std::string_view title, std::unique_ptr<SdlSession> session,
-                 std::unique_ptr<X11MonitorWatch> monitor_watch, const Monitor& monitor,
+SdlHost::SdlHost(const Warnings& warnings, std::unique_ptr<SdlSession> session,
+                 std::unique_ptr<WindowSystem> window_system, const Monitor& monitor,
                  std::unique_ptr<SdlDisplay> display)
-    : m_title(title),
+    : m_title(warnings.program()),
+      m_warnings(warnings),
       m_session(std::move(session)),
-      m_monitor_watch(std::move(monitor_watch)),
+      m_window_system(std::move(window_system)),
       m_monitor(monitor),
       m_display(std::move(display)),
-      m_audio(std::make_unique<SdlAudio>(m_clock)),
+      m_audio(std::make_unique<SdlAudio>(m_clock, m_warnings)),
       m_refresh_interval{TICKS_PER_SECOND / std::max(1, m_display->refresh_rate())}
 {
     SDL_StartTextInput();
@@ -121,31 +120,21 @@ void SdlHost::finish_start()
     m_started = true;
     // Sound first: the player has been waiting for it.
     m_audio->start(m_clock.now());
-    const std::optional<DesktopOffers>& desktop = m_session->desktop();
-    X11Desktop x11;
-    if (desktop) {
-        x11.takes_back = desktop->xwayland_grab;
-        x11.sets_focus = desktop->compositor != Compositor::kwin;
-        x11.grabs_pointer = desktop->compositor != Compositor::kwin;
-    }
-    m_guard = std::make_unique<BabyProofing>(m_display->window(), x11, m_clock.now());
-    m_holds = std::make_unique<DesktopHolds>(m_display->window(), m_title, desktop, m_clock.now());
+    // The cursor hidden and the screensaver held off, on every window system.
+    SDL_DisableScreenSaver();
+    SDL_ShowCursor(SDL_DISABLE);
+    m_window_system->take_holds(m_display->window(), m_clock.now());
     // Without a window manager SDL waits 100 ms for one to confirm the
     // full-screen state; the first picture is up by then. The covers come
-    // first, as sway shows what it has placed on the other monitors only
-    // once a later change (the toy going full-screen) is carried out; but
-    // after the toy on the other Wayland desktops, where SDL, seeing the toy
-    // go full-screen where a cover already is, would minimise that cover.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool wayland = driver && std::string_view(driver) == "wayland";
-    const bool covers_first = !wayland || (desktop && desktop->compositor == Compositor::wlroots);
+    // first, or after the toy where the window system says so.
+    const bool covers_first = m_window_system->covers_before_full_screen();
     if (!covers_first)
-        make_full_screen(m_display->window(), m_monitor);
-    m_covers = std::make_unique<MonitorCovers>(m_title, m_monitor_watch.get());
+        m_window_system->make_full_screen(m_display->window(), m_monitor);
+    m_covers = std::make_unique<MonitorCovers>(m_title, *m_window_system);
     m_covers->cover(m_display->window());
     if (covers_first)
-        make_full_screen(m_display->window(), m_monitor);
-    m_holds->hold_windows(m_covers->windows());
+        m_window_system->make_full_screen(m_display->window(), m_monitor);
+    m_window_system->hold_windows(m_covers->windows());
 }
 
 SdlHost::~SdlHost()
@@ -154,18 +143,20 @@ SdlHost::~SdlHost()
     if (!m_audio->finish())
         m_session->leave_running();
     m_audio.reset();
-    m_holds.reset();
-    m_guard.reset();
+    m_window_system->give_back_holds();
+    if (m_started) {
+        SDL_ShowCursor(SDL_ENABLE);
+        SDL_EnableScreenSaver();
+    }
     m_covers.reset();
     if (m_window_gone)
-        if (const std::optional<X11Window> x11 = x11_window(m_display->window()))
-            settle_destroyed_window(*x11);
+        m_window_system->settle_destroyed_window(m_display->window());
     m_display.reset();
 }
 
 void SdlHost::report_fatal(std::string_view text)
 {
-    std::fprintf(stderr, "%s: %.*s\n", m_title.c_str(), int(text.size()), text.data());
+    m_warnings.say_fatal(text);
 }
 
 void SdlHost::take_key_down(const SDL_KeyboardEvent& event)
@@ -201,8 +192,7 @@ void SdlHost::take_queued_events()
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         take_event(event);
-    if (m_holds)
-        m_holds->update(m_last_pump);
+    m_window_system->follow_holds(m_last_pump);
 }
 
 void SdlHost::take_event(const SDL_Event& event)
@@ -216,31 +206,25 @@ void SdlHost::take_event(const SDL_Event& event)
         break;
     case SDL_TEXTINPUT: take_text(event.text.text); break;
     case SDL_SYSWMEVENT:
-        if (m_guard) {
-            m_guard->take_system_event(*event.syswm.msg, m_clock.now());
-            // Destroyed by another program: ended as for a close request.
-            m_window_gone = m_window_gone || m_guard->window_gone();
-            m_quit_requested = m_quit_requested || m_window_gone;
-        }
+        m_window_system->take_system_event(*event.syswm.msg, m_clock.now());
+        // Destroyed by another program: ended as for a close request.
+        m_window_gone = m_window_gone || m_window_system->window_gone();
+        m_quit_requested = m_quit_requested || m_window_gone;
         break;
     case SDL_DISPLAYEVENT:
         if (m_covers) {
             m_covers->cover(m_display->window());
-            m_holds->hold_windows(m_covers->windows());
+            m_window_system->hold_windows(m_covers->windows());
         }
         break;
     case SDL_WINDOWEVENT:
         if (m_covers && m_covers->take_window_event(event.window))
             break;
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (m_guard)  // else it grabs once it is made
-                m_guard->focus_gained(m_clock.now());
+        case SDL_WINDOWEVENT_FOCUS_GAINED:  // before take_holds: nothing, it grabs then
+            m_window_system->focus_gained(m_clock.now());
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (m_guard)
-                m_guard->focus_lost(m_clock.now());
-            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: m_window_system->focus_lost(m_clock.now()); break;
         case SDL_WINDOWEVENT_CLOSE: m_quit_requested = true; break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -304,10 +288,10 @@ void SdlHost::run_once(const Screen& screen, Pump pump)
         throw ProgramEnded{0};
     }
     const Ticks now = m_clock.now();
-    if (m_guard) {
-        m_guard->check(now);
+    if (m_covers) {
+        m_window_system->check_holds(now);
         m_covers->check(m_display->window(), now);
-        m_holds->hold_windows(m_covers->windows());
+        m_window_system->hold_windows(m_covers->windows());
     }
     if (m_lock && m_lock->front_asked())
         bring_to_front(now);
@@ -325,8 +309,8 @@ void SdlHost::bring_to_front(Ticks now)
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED)
         SDL_RestoreWindow(window);
     SDL_RaiseWindow(window);
-    if (m_guard)
-        m_guard->focus_gained(now);  // takes the holds again, as when the focus comes back
+    if (m_window_system)
+        m_window_system->focus_gained(now);  // takes the holds again, as when the focus comes back
 }
 
 void SdlHost::rest_until(const Screen& screen, Ticks until, RestEnd end)

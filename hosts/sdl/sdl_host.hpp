@@ -21,15 +21,15 @@
 #include "common/key_intake.hpp"
 #include "common/poll_pacer.hpp"
 #include "playkit/host.hpp"
-#include "sdl/baby_proofing.hpp"
-#include "sdl/desktop_holds.hpp"
 #include "sdl/monitor_covers.hpp"
 #include "sdl/monitors.hpp"
+#include "sdl/monotonic_clock.hpp"
 #include "sdl/one_toy_lock.hpp"
 #include "sdl/sdl_audio.hpp"
-#include "sdl/sdl_clock.hpp"
 #include "sdl/sdl_display.hpp"
-#include "sdl/x11_monitors.hpp"
+#include "sdl/warnings.hpp"
+#include "sdl/wayland/wayland_hold_report.hpp"
+#include "sdl/window_system.hpp"
 
 namespace playkit::sdl {
 
@@ -43,22 +43,27 @@ public:
     // Starts SDL's video for the program named `program`; false, and a
     // line for the parent, when no display can be opened.
     bool start_video(std::string_view program, std::string& error);
-    // SDL is left running when the program ends: a thread of its audio is
-    // still waiting on a sound server, and shutting SDL down would wait too.
-    void leave_running() { m_leave_running = true; }
     // What the Wayland desktop around the toy offers, asked as video starts;
     // nothing where there is none.
     const std::optional<DesktopOffers>& desktop() const { return m_desktop; }
+    // Whether WAYLAND_DISPLAY names a Wayland display (answering or not).
+    bool wayland_display_named() const { return m_wayland_display_named; }
+    // SDL is left running when the program ends: a thread of its audio is
+    // still waiting on a sound server, and shutting SDL down would wait too.
+    void leave_running() { m_leave_running = true; }
 
 private:
-    bool m_leave_running = false;
     std::optional<DesktopOffers> m_desktop;
+    bool m_wayland_display_named = false;
+    bool m_leave_running = false;
 };
 
 class SdlHost final : public Host {
 public:
-    // Opens the window; nothing, and the reason, when no display can be opened.
-    static std::unique_ptr<SdlHost> open(std::string_view title, std::string& error);
+    // Opens the window for the program whose lines go through `warnings`
+    // (its name is the window's title); nothing, and the reason, when no
+    // display can be opened.
+    static std::unique_ptr<SdlHost> open(const Warnings& warnings, std::string& error);
     ~SdlHost() override;
 
     // Host contract.
@@ -82,7 +87,7 @@ public:
 private:
     enum class RestEnd { at_time, at_key_or_time };
 
-    SdlHost(std::string_view title, std::unique_ptr<SdlSession> session, std::unique_ptr<X11MonitorWatch> monitor_watch,
+    SdlHost(const Warnings& warnings, std::unique_ptr<SdlSession> session, std::unique_ptr<WindowSystem> window_system,
             const Monitor& monitor, std::unique_ptr<SdlDisplay> display);
     // What waits until the program's first picture is up: the sound (the
     // player waits for it), the grab and the screensaver, and the full-screen
@@ -109,14 +114,13 @@ private:
     void rest_until(const Screen& screen, Ticks until, RestEnd end);
 
     std::string m_title;
+    Warnings m_warnings;
     MonotonicClock m_clock;
-    std::unique_ptr<SdlSession> m_session;             // declared first: stopped last
-    std::unique_ptr<X11MonitorWatch> m_monitor_watch;  // on X11 only
-    Monitor m_monitor;                                 // the toy's
+    std::unique_ptr<SdlSession> m_session;          // declared first: stopped last
+    std::unique_ptr<WindowSystem> m_window_system;  // its holds from the first frame on
+    Monitor m_monitor;                              // the toy's
     std::unique_ptr<SdlDisplay> m_display;
-    std::unique_ptr<BabyProofing> m_guard;    // from the first frame on
-    std::unique_ptr<DesktopHolds> m_holds;    // likewise
-    std::unique_ptr<MonitorCovers> m_covers;  // likewise
+    std::unique_ptr<MonitorCovers> m_covers;  // from the first frame on
     std::unique_ptr<SdlAudio> m_audio;
     std::unique_ptr<OneToyLock> m_lock;  // none when the session has no runtime folder
 

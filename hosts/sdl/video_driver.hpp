@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "sdl/wayland_compositor.hpp"
+#include "sdl/wayland/wayland_compositor.hpp"
 
 namespace playkit::sdl {
 

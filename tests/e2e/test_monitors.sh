@@ -2,7 +2,8 @@
 # Two monitors on one screen (a 2560x1024 screen split in two with RandR, as
 # a desktop with two monitors side by side reports it): the toy goes whole on
 # the monitor the pointer is on, a black window covers the other one, and the
-# pointer cannot reach it. With the pointer on each monitor in turn; with
+# pointer cannot reach it; under openbox the cover is kept above other
+# windows. With the pointer on each monitor in turn; with
 # openbox and with no window manager at all. A monitor that comes while the
 # toy runs is covered, and its cover goes with it.
 . "$(dirname "$0")/lib.sh"
@@ -42,6 +43,10 @@ for wm in openbox none; do
     wait_for "$wm, pointer on the $side: the picture whole on the $side monitor" "" monitor_shows "$WORK/popnote.png" "$toy"
     python3 "$E2E_DIR/screen.py" black "$WORK/now.xwd" "$other" ||
       fail "$wm, pointer on the $side: the other monitor is not covered in black"
+    if [ "$wm" = openbox ]; then
+      cover=$(xdotool search --all --onlyvisible --pid "$TOY_PID" --name "^popnote \(cover\)\$" | head -n 1)
+      wait_for "$wm, pointer on the $side: the cover kept above others" "" python3 "$E2E_DIR/xclient.py" above "$cover"
+    fi
     xdotool mousemove "$away" 500
     hold_for "$wm, pointer on the $side: the pointer kept off the other monitor" 0.5 pointer_between $inside
     keys shift+Tab

@@ -1,7 +1,7 @@
 // Grabs, focus and "above" on X11; see x11_holds.hpp.
-#include "sdl/x11_holds.hpp"
+#include "sdl/x11/x11_holds.hpp"
 
-#include <cstdio>
+#include <utility>
 
 namespace playkit::sdl {
 
@@ -34,18 +34,19 @@ GrabAnswer answer(int status)
 
 }  // namespace
 
-std::unique_ptr<X11Holds> X11Holds::attach(SDL_Window* window, const X11Desktop& desktop)
+std::unique_ptr<X11Holds> X11Holds::attach(SDL_Window* window, const X11Desktop& desktop, Warnings warnings)
 {
     const std::optional<X11Window> x11 = x11_window(window);
     if (!x11)
         return nullptr;
-    return std::unique_ptr<X11Holds>(new X11Holds(*x11, desktop));
+    return std::unique_ptr<X11Holds>(new X11Holds(*x11, desktop, std::move(warnings)));
 }
 
-X11Holds::X11Holds(const X11Window& window, const X11Desktop& desktop)
+X11Holds::X11Holds(const X11Window& window, const X11Desktop& desktop, Warnings warnings)
     : m_window(window),
       m_report(desktop.takes_back),
-      m_xwayland(is_xwayland(window.display)),
+      m_warnings(std::move(warnings)),
+      m_xwayland(is_xwayland(window.display, desktop.wayland_display_named)),
       m_sets_focus(desktop.sets_focus),
       m_grabs_pointer(desktop.grabs_pointer)
 {
@@ -129,7 +130,17 @@ void X11Holds::take(Ticks now)
             !is_no_window(m_window.display, focus))
             m_taken_by = window_took(window_title(m_window.display, focus));
         m_next_focus_request = now + FOCUS_REQUEST_GAP;
+        // Asked as a pager asks (x11_window.hpp), not as SDL_RaiseWindow
+        // asks for an application: the request is granted where an
+        // application's is refused, and on KWin, where the toy must only ask
+        // (X11Desktop::sets_focus, measured), it is the one way back.
         ask_activation(m_window);
+        // Set on the connection the checks run on, and only while the window
+        // is viewable: for any other window the request is an X error. Kept
+        // over SDL_SetWindowInputFocus, which in its place failed the
+        // keep-keys end-to-end test once in 7 runs (the toy under openbox did
+        // not end on the window manager's close request after its restart),
+        // where this passed 8 of 8.
         if (m_sets_focus && is_viewable())
             XSetInputFocus(m_window.display, m_window.window, RevertToParent, CurrentTime);
         focused = has_focus(focus);
@@ -138,7 +149,7 @@ void X11Holds::take(Ticks now)
     m_taken_by.clear();
     const std::string line = m_report.after_attempt(attempt, now);
     if (!line.empty())
-        std::fprintf(stderr, "%s\n", line.c_str());
+        m_warnings.say(line);
     m_keyboard_held = attempt.keyboard == GrabAnswer::granted;
     m_pointer_held = attempt.pointer == GrabAnswer::granted;
     m_all_held = m_keyboard_held && m_pointer_held && focused;

@@ -1,6 +1,6 @@
 // RandR monitors and Xinerama heads, on a connection of our own: SDL's is
 // not to be had before its first window, and its events are SDL's.
-#include "sdl/x11_monitors.hpp"
+#include "sdl/x11/x11_monitors.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xinerama.h>

@@ -9,7 +9,7 @@
 #pragma once
 #include <chrono>
 
-#include "sdl/x11_window.hpp"
+#include "sdl/x11/x11_window.hpp"
 
 namespace playkit::sdl {
 

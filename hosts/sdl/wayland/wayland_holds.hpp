@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "sdl/wayland_hold_report.hpp"
+#include "sdl/wayland/wayland_hold_report.hpp"
 
 struct SDL_Window;
 struct wl_display;

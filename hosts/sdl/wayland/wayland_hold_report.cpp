@@ -1,42 +1,28 @@
 // The lines for holds a desktop does not give; see wayland_hold_report.hpp.
-#include "sdl/wayland_hold_report.hpp"
+#include "sdl/wayland/wayland_hold_report.hpp"
 
 namespace playkit::sdl {
 
-std::vector<std::string> missing_hold_lines(WindowPath path, const DesktopOffers& offers)
+std::vector<std::string> wayland_missing_hold_lines(const DesktopOffers& offers, bool screensaver_service)
 {
     std::vector<std::string> lines;
-    if (path == WindowPath::x11)
-        return lines;
     // A kiosk runs one program and has no shortcuts to hold.
-    if (path == WindowPath::wayland && !offers.shortcuts_inhibit && offers.compositor != Compositor::kiosk)
+    if (!offers.shortcuts_inhibit && offers.compositor != Compositor::kiosk)
         lines.push_back(
             "desktop shortcuts are not held: this desktop does not let a program keep them, so Alt+Tab "
             "and the logo key still work; stay near the child, or use a desktop that does (GNOME, KDE "
             "Plasma, sway)");
-    if (path == WindowPath::xwayland && !offers.xwayland_grab && offers.compositor != Compositor::kiosk)
-        lines.push_back(
-            "desktop shortcuts are not held: this desktop does not let X11 programs keep them, so Alt+Tab "
-            "and the logo key still work; leave SDL_VIDEODRIVER unset so that the toy runs natively on "
-            "Wayland");
     // SDL holds the screensaver off through the session's screensaver
-    // service where there is one, else through the Wayland idle inhibitor,
-    // which only a native window can hold.
-    const bool idle_held = offers.screensaver_service || (path == WindowPath::wayland && offers.idle_inhibit);
-    if (!idle_held) {
-        // Where the X11 window is the one that keeps the keyboard, the
-        // native window is no way out.
-        if (path == WindowPath::xwayland && offers.idle_inhibit && !offers.xwayland_grab)
-            lines.push_back(
-                "the screensaver is not held off: an X11 program cannot hold off this desktop's, so the "
-                "screen may blank or lock while the child plays; leave SDL_VIDEODRIVER unset so that the "
-                "toy runs natively on Wayland");
-        else
-            lines.push_back(
-                "the screensaver is not held off: this desktop offers no way to, so the screen may blank "
-                "or lock while the child plays; turn blanking off in its settings while the child plays");
-    }
+    // service where there is one, else through the Wayland idle inhibitor.
+    if (!screensaver_service && !offers.idle_inhibit)
+        lines.push_back(screensaver_not_held_line());
     return lines;
+}
+
+std::string screensaver_not_held_line()
+{
+    return "the screensaver is not held off: this desktop offers no way to, so the screen may blank "
+           "or lock while the child plays; turn blanking off in its settings while the child plays";
 }
 
 std::string shortcuts_not_allowed_line(std::string_view program, Compositor compositor)

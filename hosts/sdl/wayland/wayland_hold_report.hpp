@@ -1,7 +1,9 @@
-// What the desktop lets the toy hold, and the line a parent reads for each
-// hold it does not: the desktop's shortcuts (Alt+Tab, the logo key), the
-// mouse pointer and the screensaver. Plain values and a small state machine, so that every desktop's
-// case is testable without one. Program thread only.
+// What a Wayland desktop lets the toy hold, and the line a parent reads for
+// each hold it does not: the desktop's shortcuts (Alt+Tab, the logo key), the
+// mouse pointer and the screensaver. Plain values and a small state machine,
+// so that every desktop's case is testable without one. (What an X11 window
+// on such a desktop is told is X11's: x11/xwayland_hold_lines.hpp.)
+// Program thread only.
 #pragma once
 #include <optional>
 #include <string>
@@ -9,36 +11,31 @@
 #include <vector>
 
 #include "playkit/time.hpp"
-#include "sdl/wayland_compositor.hpp"
+#include "sdl/wayland/wayland_compositor.hpp"
 
 namespace playkit::sdl {
 
-// How the toy's window reaches the screen.
-enum class WindowPath {
-    x11,       // an X server of its own (no Wayland desktop around it)
-    wayland,   // natively on a Wayland desktop
-    xwayland,  // an X11 window on a Wayland desktop, through its Xwayland
-};
-
-// What a Wayland desktop offers, as its registry lists it, and whether a
-// screensaver service is on the session's message bus.
+// What a Wayland desktop offers, as its registry lists it.
 struct DesktopOffers {
     bool shortcuts_inhibit = false;  // zwp_keyboard_shortcuts_inhibit_manager_v1
     bool idle_inhibit = false;       // zwp_idle_inhibit_manager_v1
     // An X11 window may keep the keyboard: GNOME's and KWin's Xwayland, or
     // one that lists zwp_xwayland_keyboard_grab_manager_v1.
     bool xwayland_grab = false;
-    bool screensaver_service = false;  // org.freedesktop.ScreenSaver
     bool pointer_constraints = false;  // zwp_pointer_constraints_v1
     bool seat = false;                 // wl_seat: a keyboard and a mouse can reach the toy
     Compositor compositor = Compositor::unknown;
 };
 
-// The lines for the holds the desktop cannot give at all, known as soon as
-// its offers are. Nothing for a plain X11 desktop (the X server's own grab
-// and screensaver are checked where they are taken) and nothing where all
-// can be held.
-std::vector<std::string> missing_hold_lines(WindowPath path, const DesktopOffers& offers);
+// The lines for the holds the desktop cannot give a native window at all,
+// known as soon as its offers are; nothing where all can be held.
+// `screensaver_service`: whether the session's message bus has one
+// (screensaver_service.hpp), through which SDL holds the screensaver off
+// before it tries the desktop's idle inhibitor.
+std::vector<std::string> wayland_missing_hold_lines(const DesktopOffers& offers, bool screensaver_service);
+
+// The line for a screensaver nothing on the desktop can hold off.
+std::string screensaver_not_held_line();
 
 // The line for a shortcuts inhibitor the desktop has not (or no longer)
 // made active while the toy has the focus, with that desktop's own remedy

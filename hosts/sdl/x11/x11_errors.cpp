@@ -1,5 +1,5 @@
 // The host's X11 error handler.
-#include "sdl/x11_errors.hpp"
+#include "sdl/x11/x11_errors.hpp"
 
 #include <X11/Xlib.h>
 

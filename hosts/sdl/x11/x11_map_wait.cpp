@@ -1,5 +1,5 @@
 // See x11_map_wait.hpp.
-#include "sdl/x11_map_wait.hpp"
+#include "sdl/x11/x11_map_wait.hpp"
 
 #include <thread>
 

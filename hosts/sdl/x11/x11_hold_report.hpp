@@ -1,4 +1,4 @@
-// What the baby-proofing says on standard error about its holds (the
+// What the X11 window system says about its holds (the
 // keyboard, the mouse pointer, the focus): one line when a hold cannot be had
 // as the toy starts, naming what is missing and what the parent can do; one
 // line the first time something takes them away while the toy runs; nothing
@@ -23,12 +23,12 @@ struct HoldAttempt {
     std::string taken_by;
 };
 
-class HoldReport {
+class X11HoldReport {
 public:
     // `takes_back`: whether the toy can take the keyboard and the focus back
     // once something took them; not on a desktop that lets no X11 window
     // keep the keyboard (sway's Xwayland), where that is said once already.
-    explicit HoldReport(bool takes_back = true) : m_takes_back(takes_back) {}
+    explicit X11HoldReport(bool takes_back = true) : m_takes_back(takes_back) {}
     // The line to write after an attempt at `now` (empty for none).
     std::string after_attempt(const HoldAttempt& attempt, Ticks now);
     // Whether everything has been held at some point.

@@ -1,4 +1,4 @@
-// The baby-proofing's holds on X11, taken with Xlib on SDL's own connection
+// The holds on X11, taken with Xlib on SDL's own connection
 // because SDL 2 neither checks that a grab was granted nor keeps it: the
 // keyboard grab and the pointer grab (confined to the toy's window), the
 // focus, and the window kept above others. Whatever takes them away (a window
@@ -10,15 +10,16 @@
 
 #include <memory>
 
-#include "sdl/x11_hold_report.hpp"
-#include "sdl/x11_window.hpp"
+#include "sdl/warnings.hpp"
+#include "sdl/x11/x11_hold_report.hpp"
+#include "sdl/x11/x11_window.hpp"
 
 namespace playkit::sdl {
 
 // How the desktop around an X11 window lets it keep what it holds.
 struct X11Desktop {
     // Whether the toy can take the keyboard back once something took it
-    // (not through sway's Xwayland; see HoldReport).
+    // (not through sway's Xwayland; see X11HoldReport).
     bool takes_back = true;
     // Whether the toy may set the X focus itself besides asking the window
     // manager: KWin answers an X11 window that does with no active window
@@ -30,12 +31,15 @@ struct X11Desktop {
     // covers of the other monitors are the toy's own, so a pointer that
     // leaves its window finds nothing else there.
     bool grabs_pointer = true;
+    // Whether WAYLAND_DISPLAY names a Wayland display (see is_xwayland).
+    bool wayland_display_named = false;
 };
 
 class X11Holds {
 public:
     // Nothing when the window is not an X11 one.
-    static std::unique_ptr<X11Holds> attach(SDL_Window* window, const X11Desktop& desktop);
+    // What is missing is said through `warnings`.
+    static std::unique_ptr<X11Holds> attach(SDL_Window* window, const X11Desktop& desktop, Warnings warnings);
     ~X11Holds();
     X11Holds(const X11Holds&) = delete;
     X11Holds& operator=(const X11Holds&) = delete;
@@ -56,14 +60,15 @@ public:
     bool window_gone() const { return m_window_gone; }
 
 private:
-    X11Holds(const X11Window& window, const X11Desktop& desktop);
+    X11Holds(const X11Window& window, const X11Desktop& desktop, Warnings warnings);
     GrabAnswer grab_keyboard();
     GrabAnswer grab_pointer();
     bool has_focus(Window& focus) const;
     bool is_viewable() const;
 
     X11Window m_window;
-    HoldReport m_report;
+    X11HoldReport m_report;
+    Warnings m_warnings;
     bool m_taken = false;  // take has run
     bool m_all_held = false;
     bool m_keyboard_held = false;

@@ -1,5 +1,5 @@
 // The wording of the holds' warnings.
-#include "sdl/x11_hold_report.hpp"
+#include "sdl/x11/x11_hold_report.hpp"
 
 #include "common/printable.hpp"
 
@@ -27,7 +27,7 @@ const char* reason(GrabAnswer answer)
 
 }  // namespace
 
-std::string HoldReport::after_attempt(const HoldAttempt& attempt, Ticks now)
+std::string X11HoldReport::after_attempt(const HoldAttempt& attempt, Ticks now)
 {
     if (!m_started) {
         m_started = true;

@@ -1,5 +1,5 @@
 // The desktop told from its globals; see wayland_compositor.hpp.
-#include "sdl/wayland_compositor.hpp"
+#include "sdl/wayland/wayland_compositor.hpp"
 
 #include <algorithm>
 #include <string_view>

@@ -34,8 +34,9 @@ void ask_full_screen_on(const X11Window& window, int monitor);
 // (window managers grant that where they refuse an application).
 void ask_activation(const X11Window& window);
 
-// Whether the X server is Xwayland.
-bool is_xwayland(Display* display);
+// Whether the X server is Xwayland; `wayland_display_named`: whether
+// WAYLAND_DISPLAY names a Wayland display around it.
+bool is_xwayland(Display* display, bool wayland_display_named);
 
 // Tells Xwayland's compositor that the window may grab the keyboard; without
 // it GNOME's refuses the grab.

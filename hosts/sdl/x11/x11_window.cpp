@@ -1,12 +1,10 @@
 // Client messages to the window manager (EWMH) and to Xwayland.
-#include "sdl/x11_window.hpp"
+#include "sdl/x11/x11_window.hpp"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
-
-#include <cstdlib>
 
 namespace playkit::sdl {
 
@@ -106,13 +104,12 @@ void ask_activation(const X11Window& window)
     XRaiseWindow(window.display, window.window);
 }
 
-bool is_xwayland(Display* display)
+bool is_xwayland(Display* display, bool wayland_display_named)
 {
     // Xwayland names itself by an extension only from version 23; before,
     // a Wayland desktop around the X display is what tells.
     int opcode = 0, event = 0, error = 0;
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return XQueryExtension(display, "XWAYLAND", &opcode, &event, &error) || (wayland && *wayland);
+    return XQueryExtension(display, "XWAYLAND", &opcode, &event, &error) || wayland_display_named;
 }
 
 void send_may_grab_keyboard(const X11Window& window)

@@ -1,19 +1,19 @@
-// The SDL host's clock arithmetic.
+// The monotonic clock's arithmetic.
 #include <gtest/gtest.h>
 
-#include "sdl/sdl_clock.hpp"
+#include "sdl/monotonic_clock.hpp"
 
 namespace playkit::sdl {
 namespace {
 
-TEST(SdlClock, MillisecondsUntilRoundsDown)
+TEST(SdlMonotonicClock, MillisecondsUntilRoundsDown)
 {
     EXPECT_EQ(milliseconds_until(Ticks{0}, Ticks{TICKS_PER_SECOND}), 1000);
     EXPECT_EQ(milliseconds_until(Ticks{0}, Ticks{TICKS_PER_SECOND / 1000 - 1}), 0);
     EXPECT_EQ(milliseconds_until(Ticks{500}, Ticks{100}), 0);
 }
 
-TEST(SdlClock, TicksAndTimePointsRoundTrip)
+TEST(SdlMonotonicClock, TicksAndTimePointsRoundTrip)
 {
     const MonotonicClock clock;
     for (const Ticks when : {Ticks{0}, Ticks{1}, Ticks{TICKS_PER_SECOND - 1}, Ticks{3600 * TICKS_PER_SECOND + 7}}) {

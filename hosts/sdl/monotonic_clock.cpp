@@ -1,6 +1,6 @@
 // The monotonic clock in ticks and the local time of day.
 // Program thread only.
-#include "sdl/sdl_clock.hpp"
+#include "sdl/monotonic_clock.hpp"
 
 #include <algorithm>
 #include <ctime>

@@ -1,4 +1,4 @@
-// The SDL host's clock: elapsed time from the monotonic clock in ticks of the
+// The host's clock: elapsed time from the monotonic clock in ticks of the
 // 1193180 Hz clock, and the local time of day.
 // Program thread only.
 #pragma once

@@ -1,6 +1,6 @@
 // The registry listing, the shortcuts inhibitor and the pointer confinement;
 // see wayland_holds.hpp.
-#include "sdl/wayland_holds.hpp"
+#include "sdl/wayland/wayland_holds.hpp"
 
 #include <SDL_syswm.h>
 #include <wayland-client.h>

@@ -1,0 +1,75 @@
+// The window system chosen once, and SDL's alone for any driver but X11's
+// and Wayland's; see window_system.hpp.
+#include "sdl/window_system.hpp"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "sdl/sdl_grabs.hpp"
+#include "sdl/wayland/wayland_window_system.hpp"
+#include "sdl/x11/x11_window_system.hpp"
+
+namespace playkit::sdl {
+
+namespace {
+
+// SDL's displays as the monitors, and its grabs as the holds.
+class SdlWindowSystem final : public WindowSystem {
+public:
+    explicit SdlWindowSystem(const Warnings& warnings) : m_warnings(warnings) {}
+    std::vector<Monitor> monitors() override { return desktop_monitors({}); }
+    void take_holds(SDL_Window* toy, Ticks /*now*/) override { m_grabs = std::make_unique<SdlGrabs>(toy, m_warnings); }
+    void give_back_holds() override { m_grabs.reset(); }
+    void focus_gained(Ticks /*now*/) override
+    {
+        if (m_grabs)
+            m_grabs->focus_gained();
+    }
+
+private:
+    Warnings m_warnings;
+    std::unique_ptr<SdlGrabs> m_grabs;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> WindowSystem::open(const std::optional<DesktopOffers>& desktop,
+                                                 bool wayland_display_named, const Warnings& warnings)
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0)
+        return open_x11_window_system(desktop, wayland_display_named, warnings);
+    if (driver && std::strcmp(driver, "wayland") == 0)
+        return open_wayland_window_system(desktop, warnings);
+    return std::make_unique<SdlWindowSystem>(warnings);
+}
+
+void WindowSystem::make_full_screen(SDL_Window* window, const Monitor& monitor)
+{
+    if (monitor.sdl_display)
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void set_hold_hints()
+{
+    // Grabbing the window grabs the keyboard too, and Alt+Tab stays with it.
+    SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+    SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
+    // A full-screen window that loses focus stays where it is.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL would otherwise hold off the screensaver inside SDL_Init, which
+    // talks to the desktop's message bus before the first frame; the host
+    // holds it off instead, once the first frame is up.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // With the cursor hidden, SDL's Wayland driver would lock the pointer
+    // to emulate a warp of the mouse (as it does on going full-screen): a
+    // second pointer constraint on a surface the host already confines,
+    // which KWin answers by closing the connection.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
+    // The toy's windows have no decorations, so no decoration library is
+    // loaded (it would only print that it found no plugins).
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
+}
+
+}  // namespace playkit::sdl

@@ -1,0 +1,170 @@
+// The X11 window system; see x11_window_system.hpp.
+#include "sdl/x11/x11_window_system.hpp"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <string>
+
+#include "sdl/screensaver_service.hpp"
+#include "sdl/sdl_grabs.hpp"
+#include "sdl/x11/x11_holds.hpp"
+#include "sdl/x11/x11_map_wait.hpp"
+#include "sdl/x11/x11_monitors.hpp"
+#include "sdl/x11/x11_window.hpp"
+#include "sdl/x11/xwayland_hold_lines.hpp"
+
+namespace playkit::sdl {
+
+namespace {
+
+class X11WindowSystem final : public WindowSystem {
+public:
+    X11WindowSystem(const std::optional<DesktopOffers>& desktop, bool wayland_display_named, const Warnings& warnings)
+        : m_desktop(desktop),
+          m_wayland_display_named(wayland_display_named),
+          m_warnings(warnings),
+          m_monitor_watch(X11MonitorWatch::open())
+    {
+    }
+    ~X11WindowSystem() override { give_back_holds(); }
+    X11WindowSystem(const X11WindowSystem&) = delete;
+    X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+
+    bool map_window(SDL_Window* window, std::chrono::milliseconds patience) override
+    {
+        const std::optional<X11Window> x11 = x11_window(window);
+        return !x11 || sdl::map_window(*x11, patience);
+    }
+
+    std::vector<Monitor> monitors() override
+    {
+        return desktop_monitors(m_monitor_watch ? m_monitor_watch->monitors() : std::vector<Monitor>{});
+    }
+    bool watches_monitors() const override { return m_monitor_watch != nullptr; }
+    bool monitors_changed() override { return m_monitor_watch && m_monitor_watch->changed(); }
+
+    void make_full_screen(SDL_Window* window, const Monitor& monitor) override
+    {
+        if (monitor.sdl_display) {
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else if (const std::optional<X11Window> x11 = x11_window(window)) {
+            ask_full_screen_on(*x11, monitor.index);
+            XFlush(x11->display);
+        }
+    }
+
+    // SDL writes the "above" state into the window before it maps it; the
+    // toy's own window, whose state is checked and taken back, asks for it
+    // itself (x11_holds.hpp).
+    Uint32 cover_flags() const override { return SDL_WINDOW_ALWAYS_ON_TOP; }
+    void place_cover(SDL_Window* cover, const Monitor& monitor) override
+    {
+        // A window manager that places new windows by the focus (GNOME's
+        // puts them on the toy's monitor) is told the cover's monitor.
+        const std::optional<X11Window> x11 = x11_window(cover);
+        if (x11 && monitor.sdl_display)
+            ask_full_screen_on(*x11, monitor.index);
+    }
+
+    void take_holds(SDL_Window* toy, Ticks now) override;
+    void give_back_holds() override;
+    void check_holds(Ticks now) override
+    {
+        if (m_holds)
+            m_holds->check(now);
+    }
+    void focus_gained(Ticks now) override
+    {
+        if (m_holds)
+            m_holds->focus_changed(now);
+        else if (m_sdl_grabs)
+            m_sdl_grabs->focus_gained();
+    }
+    void focus_lost(Ticks now) override
+    {
+        if (m_holds)
+            m_holds->focus_changed(now);
+    }
+    void take_system_event(const SDL_SysWMmsg& message, Ticks now) override
+    {
+        if (m_holds && message.subsystem == SDL_SYSWM_X11)
+            m_holds->take_event(message.msg.x11.event, now);
+    }
+    bool window_gone() const override { return m_holds && m_holds->window_gone(); }
+    void settle_destroyed_window(SDL_Window* toy) override
+    {
+        if (const std::optional<X11Window> x11 = x11_window(toy))
+            sdl::settle_destroyed_window(*x11);
+    }
+
+private:
+    static int watch_event(void* self, SDL_Event* event);
+
+    std::optional<DesktopOffers> m_desktop;
+    bool m_wayland_display_named;
+    Warnings m_warnings;
+    std::unique_ptr<X11MonitorWatch> m_monitor_watch;  // nothing when the display cannot be opened twice
+    SDL_Window* m_toy = nullptr;
+    std::unique_ptr<X11Holds> m_holds;
+    std::unique_ptr<SdlGrabs> m_sdl_grabs;  // a window SDL shows no X11 window of
+};
+
+void X11WindowSystem::take_holds(SDL_Window* toy, Ticks now)
+{
+    m_toy = toy;
+    X11Desktop x11;
+    x11.wayland_display_named = m_wayland_display_named;
+    if (m_desktop) {
+        x11.takes_back = m_desktop->xwayland_grab;
+        x11.sets_focus = m_desktop->compositor != Compositor::kwin;
+        x11.grabs_pointer = m_desktop->compositor != Compositor::kwin;
+    }
+    m_holds = X11Holds::attach(toy, x11, m_warnings);
+    if (m_holds) {
+        // SDL 2 would give the grabs up whenever the focus goes, and could
+        // block for seconds retrying a refused pointer grab: on X11 the
+        // holds are taken here instead, and SDL is never asked for them.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        SDL_AddEventWatch(watch_event, this);
+        m_holds->take(now);
+    } else {
+        m_sdl_grabs = std::make_unique<SdlGrabs>(toy, m_warnings);
+    }
+    // An X server of a Wayland desktop (Xwayland): that desktop decides what
+    // an X11 window may keep.
+    if (!m_desktop)
+        return;
+    for (const std::string& line : xwayland_missing_hold_lines(*m_desktop, screensaver_service_present()))
+        m_warnings.say(line);
+}
+
+void X11WindowSystem::give_back_holds()
+{
+    if (m_holds) {
+        SDL_DelEventWatch(watch_event, this);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+        m_holds.reset();
+    }
+    m_sdl_grabs.reset();
+}
+
+int X11WindowSystem::watch_event(void* self, SDL_Event* event)
+{
+    // SDL has ungrabbed just before it posts a change of focus.
+    auto* system = static_cast<X11WindowSystem*>(self);
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == SDL_GetWindowID(system->m_toy) &&
+        (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST || event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
+        system->m_holds->keep_grabs();
+    return 1;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> open_x11_window_system(const std::optional<DesktopOffers>& desktop,
+                                                     bool wayland_display_named, const Warnings& warnings)
+{
+    return std::make_unique<X11WindowSystem>(desktop, wayland_display_named, warnings);
+}
+
+}  // namespace playkit::sdl
