@@ -17,6 +17,8 @@
 #   wait_chooser N [SECONDS]       the chooser is on the screen with toy N framed
 #   wait_toy NAME                  the chooser has started toy NAME: TOY_PID
 #   wait_toy_in_front              the chooser has left the screen
+#   wait_toy_shown NAME            the screen shows toy NAME's first picture
+#                                  (toyrun's), not the chooser or black
 #   end_toy NAME                   the toy's own key until TOY_PID has ended
 #   expect_session_end STATUS      the session program has ended with STATUS
 set -euo pipefail
@@ -29,6 +31,9 @@ SESSION_START_MS=""
 SESSION_DISPLAY=:9
 SESSION_EXEC=${SESSION_EXEC:-}
 SESSION_CHOOSER=${SESSION_CHOOSER:-$BUILD/playkit-chooser}
+# The installed toyrun where the build has none (the package's test).
+TOYRUN=$BUILD/toyrun
+[ -x "$TOYRUN" ] || TOYRUN=$(command -v toyrun || echo "$TOYRUN")
 AS_NOBODY=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 
 declare -A QUIT_KEY=([popnote]=shift+Tab [popbeep]=shift+Tab [hoorayla]=Escape [draw]=q [scribbo]=q)
@@ -117,6 +122,16 @@ wait_chooser() {
 wait_toy_in_front() {
   python3 "$SESSION_DIR/chooser_screen.py" gone "$(chooser_picture 0)" "$E2E_DEADLINE" ||
     fail "the toy did not come in front of the chooser"
+}
+toy_picture() {  # NAME: toyrun's picture of toy NAME where it first waits for a key, into TOY_PICTURE
+  TOY_PICTURE=$WORK/toy-$1.png
+  # Status 3: the run reached the stop, as meant.
+  [ -s "$TOY_PICTURE" ] || "$TOYRUN" "$1" --keys stop --png "$TOY_PICTURE" >/dev/null 2>&1 || [ $? = 3 ] ||
+    fail "toyrun $1 --png did not write the toy's picture"
+}
+wait_toy_shown() {  # NAME
+  toy_picture "$1"
+  wait_picture "$TOY_PICTURE"
 }
 toy_started() {  # NAME
   local chooser
