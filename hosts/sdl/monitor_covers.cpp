@@ -29,8 +29,8 @@ void paint_black(SDL_Window* window)
 
 }  // namespace
 
-MonitorCovers::MonitorCovers(std::string_view title, X11MonitorWatch* x11)
-    : m_title(std::string(title) + " (cover)"), m_watch(x11)
+MonitorCovers::MonitorCovers(std::string_view title, X11MonitorWatch* x11, bool kiosk)
+    : m_title(std::string(title) + " (cover)"), m_watch(x11), m_kiosk(kiosk)
 {
 }
 
@@ -49,7 +49,9 @@ void MonitorCovers::clear()
 void MonitorCovers::cover(SDL_Window* toy)
 {
     // No new window on a connection the desktop has closed: the run ends.
-    if (wayland_connection_lost(toy))
+    // None in a kiosk: it would be its newest window, shown over every
+    // monitor in front of the toy's (which covers them all there).
+    if (m_kiosk || wayland_connection_lost(toy))
         return;
     std::vector<Monitor> monitors = desktop_monitors(m_watch);
     if (m_covered && monitors == m_monitors)

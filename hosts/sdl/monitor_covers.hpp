@@ -19,7 +19,9 @@ namespace playkit::sdl {
 class MonitorCovers {
 public:
     // `x11` (which may be null) lists the monitors and outlives the covers.
-    MonitorCovers(std::string_view title, X11MonitorWatch* x11);
+    // `kiosk`: the compositor shows only its newest window, stretched over
+    // every monitor, so no cover is made (one would hide the toy).
+    MonitorCovers(std::string_view title, X11MonitorWatch* x11, bool kiosk);
     ~MonitorCovers();
     MonitorCovers(const MonitorCovers&) = delete;
     MonitorCovers& operator=(const MonitorCovers&) = delete;
@@ -40,6 +42,7 @@ private:
     std::vector<Monitor> m_monitors;  // as last covered
     std::vector<SDL_Window*> m_windows;
     X11MonitorWatch* m_watch;
+    bool m_kiosk;
     Ticks m_next_check{0};
     Ticks m_next_ask{0};
 };

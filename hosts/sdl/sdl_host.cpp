@@ -141,7 +141,8 @@ void SdlHost::finish_start()
     const bool covers_first = !wayland || (desktop && desktop->compositor == Compositor::wlroots);
     if (!covers_first)
         make_full_screen(m_display->window(), m_monitor);
-    m_covers = std::make_unique<MonitorCovers>(m_title, m_monitor_watch.get());
+    m_covers = std::make_unique<MonitorCovers>(m_title, m_monitor_watch.get(),
+                                               desktop && desktop->compositor == Compositor::kiosk);
     m_covers->cover(m_display->window());
     if (covers_first)
         make_full_screen(m_display->window(), m_monitor);
