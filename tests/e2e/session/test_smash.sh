@@ -55,7 +55,12 @@ wait_toy_in_front
 end_toy "$toy"
 type_leave_word
 expect_session_end 0
-killed=$(grep -c 'ended by signal 9;' "$WORK/session.log" || true)
-other_ends=$(grep 'ended by signal\|ended with status [1-9]' "$WORK/session.log" | grep -v 'signal 9;' |
-  sed 's/.*: [a-z]* ended //; s/; back.*//' | sort | uniq -c | awk '{ $1 = $1; printf "%s%s", sep, $0; sep = ", " }')
+# A toy the test killed ended by signal 9; any other signal is a crash, which
+# fails the test even though the chooser came back from it.
+ends=$(grep -o '[a-z]* ended \(by signal [0-9]*\|with status [1-9][0-9]*\)' "$WORK/session.log" || true)
+killed=$(grep -c 'by signal 9$' <<<"$ends" || true)
+count() { grep -v 'signal 9$' | sort | uniq -c | awk '{ $1 = $1; printf "%s%s", sep, $0; sep = ", " }'; }
+other_ends=$(grep -v 'by signal' <<<"$ends" | count || true)
+crashes=$(grep 'by signal' <<<"$ends" | count || true)
+[ -z "$crashes" ] || fail "toys crashed during the smash: $crashes ($killed killed by the test)"
 pass "${seconds} s of smash (played in ${smash_real_s} s): $(head -n1 "$WORK/smash-stats.txt"); toys started: ${toys_seen:-none} ($killed killed by the test, other ends: ${other_ends:-none}); $(tail -n1 "$WORK/smash-stats.txt")"
