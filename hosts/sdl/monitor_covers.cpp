@@ -26,8 +26,8 @@ void paint_black(SDL_Window* window)
 
 }  // namespace
 
-MonitorCovers::MonitorCovers(std::string_view title, WindowSystem& system)
-    : m_title(std::string(title) + " (cover)"), m_system(system)
+MonitorCovers::MonitorCovers(std::string_view title, WindowSystem& system, bool kiosk)
+    : m_title(std::string(title) + " (cover)"), m_system(system), m_kiosk(kiosk)
 {
 }
 
@@ -46,7 +46,9 @@ void MonitorCovers::clear()
 void MonitorCovers::cover(SDL_Window* toy)
 {
     // No new window on a connection the desktop has closed: the run ends.
-    if (m_system.connection_lost(toy))
+    // None in a kiosk: it would be its newest window, shown over every
+    // monitor in front of the toy's (which covers them all there).
+    if (m_kiosk || m_system.connection_lost(toy))
         return;
     std::vector<Monitor> monitors = m_system.monitors();
     if (m_covered && monitors == m_monitors)

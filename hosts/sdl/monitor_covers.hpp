@@ -19,7 +19,9 @@ namespace playkit::sdl {
 class MonitorCovers {
 public:
     // `system` lists the monitors and places the covers; it outlives them.
-    MonitorCovers(std::string_view title, WindowSystem& system);
+    // `kiosk`: the compositor shows only its newest window, stretched over
+    // every monitor, so no cover is made (one would hide the toy).
+    MonitorCovers(std::string_view title, WindowSystem& system, bool kiosk);
     ~MonitorCovers();
     MonitorCovers(const MonitorCovers&) = delete;
     MonitorCovers& operator=(const MonitorCovers&) = delete;
@@ -40,6 +42,7 @@ private:
     std::vector<Monitor> m_monitors;  // as last covered
     std::vector<SDL_Window*> m_windows;
     WindowSystem& m_system;
+    bool m_kiosk;
     Ticks m_next_check{0};
     Ticks m_next_ask{0};
 };

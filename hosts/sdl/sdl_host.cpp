@@ -130,7 +130,9 @@ void SdlHost::finish_start()
     const bool covers_first = m_window_system->covers_before_full_screen();
     if (!covers_first)
         m_window_system->make_full_screen(m_display->window(), m_monitor);
-    m_covers = std::make_unique<MonitorCovers>(m_title, *m_window_system);
+    const std::optional<DesktopOffers>& desktop = m_session->desktop();
+    m_covers =
+        std::make_unique<MonitorCovers>(m_title, *m_window_system, desktop && desktop->compositor == Compositor::kiosk);
     m_covers->cover(m_display->window());
     if (covers_first)
         m_window_system->make_full_screen(m_display->window(), m_monitor);

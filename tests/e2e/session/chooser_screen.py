@@ -10,6 +10,9 @@
   chooser_screen.py gone EXPECTED.png SECONDS
       the same, until a screenshot no longer shows it (a toy is in front)
 
+CHOOSER_AREA (WxH+X+Y), when set, is the part of the screen the chooser is
+looked for in: its first monitor's.
+
 The picture is compared on a grid of every 4th pixel centre, enough to tell
 the framed toy apart, so that a screenshot takes a fraction of a second.
 """
@@ -26,6 +29,8 @@ STEP = 4
 
 def problems(shot_path, expected):
     shot = screen.Xwd(shot_path)
+    if os.environ.get("CHOOSER_AREA"):
+        shot.crop(os.environ["CHOOSER_AREA"])
     ew, eh, rows = expected
     ax, ay, aw, ah = screen.picture_area(shot.width, shot.height)
     wrong = 0

@@ -13,10 +13,16 @@
 # On top of tests/e2e/lib.sh (wait_for, hold_for, fail, keys, the evidence):
 #   start_session [VAR=VALUE...]   the session, its output window placed to
 #                                  fill the screen and given the keyboard;
-#                                  SESSION_PID, SESSION_START_MS
+#                                  SESSION_PID, SESSION_START_MS. With
+#                                  SESSION_OUTPUTS=N, cage has N outputs of
+#                                  1280x1024 side by side (the first has the
+#                                  keyboard), and the chooser is looked for on
+#                                  the first
 #   wait_chooser N [SECONDS]       the chooser is on the screen with toy N framed
 #   wait_toy NAME                  the chooser has started toy NAME: TOY_PID
 #   wait_toy_in_front              the chooser has left the screen
+#   wait_toy_shown NAME            the screen shows toy NAME's first picture
+#                                  (toyrun's), not the chooser or black
 #   end_toy NAME                   the toy's own key until TOY_PID has ended
 #   expect_session_end STATUS      the session program has ended with STATUS
 set -euo pipefail
@@ -29,6 +35,11 @@ SESSION_START_MS=""
 SESSION_DISPLAY=:9
 SESSION_EXEC=${SESSION_EXEC:-}
 SESSION_CHOOSER=${SESSION_CHOOSER:-$BUILD/playkit-chooser}
+SESSION_OUTPUTS=${SESSION_OUTPUTS:-1}
+export CHOOSER_AREA=1280x1024+0+0
+# The installed toyrun where the build has none (the package's test).
+TOYRUN=$BUILD/toyrun
+[ -x "$TOYRUN" ] || TOYRUN=$(command -v toyrun || echo "$TOYRUN")
 AS_NOBODY=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 
 declare -A QUIT_KEY=([popnote]=shift+Tab [popbeep]=shift+Tab [hoorayla]=Escape [draw]=q [scribbo]=q)
@@ -74,7 +85,7 @@ chooser_pid() {
 }
 
 start_session() {
-  Xvfb "$SESSION_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+  Xvfb "$SESSION_DISPLAY" -screen 0 $((SESSION_OUTPUTS * 1280))x1024x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
   PIDS+=($!)
   export DISPLAY=$SESSION_DISPLAY
   wait_for "Xvfb to take connections" "" xdpyinfo
@@ -90,17 +101,19 @@ start_session() {
   [ -z "$SESSION_EXEC" ] || command=($SESSION_EXEC)
   SESSION_START_MS=$(now_ms)
   spawn session "${AS_NOBODY[@]}" env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" \
-    DISPLAY="$SESSION_DISPLAY" WLR_BACKENDS=x11 WLR_RENDERER=pixman PULSE_SERVER=unix:/nonexistent \
+    DISPLAY="$SESSION_DISPLAY" WLR_BACKENDS=x11 WLR_X11_OUTPUTS="$SESSION_OUTPUTS" WLR_RENDERER=pixman PULSE_SERVER=unix:/nonexistent \
     "$@" "${command[@]}"
   SESSION_PID=$SPAWNED
-  wait_for "cage's output window" "" output_window
-  xdotool windowsize "$WAIT_SEEN" 1280 1024 windowmove "$WAIT_SEEN" 0 0 windowfocus "$WAIT_SEEN"
+  local n
+  for n in $(seq "$SESSION_OUTPUTS" -1 1); do
+    wait_for "cage's output window X11-$n" "" output_window "$n"
+    xdotool windowsize "$WAIT_SEEN" 1280 1024 windowmove "$WAIT_SEEN" $(((n - 1) * 1280)) 0 windowfocus "$WAIT_SEEN"
+  done
 }
-output_window() {
-  local window
-  window=$(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ && !/has no name/ { print $1; exit }')
-  [ -z "$window" ] && window=$(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ { print $1; exit }')
-  [ -n "$window" ] && echo "$window"
+output_window() {  # N: cage's window for its output X11-N, the Nth it made (cage titles them after its client)
+  local windows
+  windows=$(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ { print $1 }' | sort)
+  [ "$(grep -c . <<<"$windows")" -ge "$SESSION_OUTPUTS" ] && sed -n "${1}p" <<<"$windows"
 }
 
 chooser_picture() {  # N: the chooser's own picture of itself with toy N framed
@@ -117,6 +130,16 @@ wait_chooser() {
 wait_toy_in_front() {
   python3 "$SESSION_DIR/chooser_screen.py" gone "$(chooser_picture 0)" "$E2E_DEADLINE" ||
     fail "the toy did not come in front of the chooser"
+}
+toy_picture() {  # NAME: toyrun's picture of toy NAME where it first waits for a key, into TOY_PICTURE
+  TOY_PICTURE=$WORK/toy-$1.png
+  # Status 3: the run reached the stop, as meant.
+  [ -s "$TOY_PICTURE" ] || "$TOYRUN" "$1" --keys stop --png "$TOY_PICTURE" >/dev/null 2>&1 || [ $? = 3 ] ||
+    fail "toyrun $1 --png did not write the toy's picture"
+}
+wait_toy_shown() {  # NAME
+  toy_picture "$1"
+  wait_picture "$TOY_PICTURE"
 }
 toy_started() {  # NAME
   local chooser

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The session as a child and a grown-up meet it: the chooser is on the screen
 # within 2 s of the session's start; Enter starts popnote, whose Shift-Tab
-# brings the chooser back; every toy starts from the arrows and Enter, and its
-# own key brings the chooser back with it still framed; a click on a toy's
+# brings the chooser back; every toy starts from the arrows and Enter, its
+# picture (toyrun's) comes on the screen in front of the chooser, and its own
+# key brings the chooser back with it still framed; a click on a toy's
 # picture starts it; the leave word and Enter end the session with status 0.
 source "$(dirname "$0")/lib.sh"
 start_session
@@ -12,7 +13,7 @@ shown_ms=$CHOOSER_SHOWN_MS
 
 keys Return
 wait_toy popnote
-wait_toy_in_front
+wait_toy_shown popnote
 end_toy popnote
 wait_chooser 0
 
@@ -21,7 +22,7 @@ for toy in popbeep hoorayla draw scribbo; do
   wait_chooser "${TOY_INDEX[$toy]}"
   keys Return
   wait_toy "$toy"
-  wait_toy_in_front
+  wait_toy_shown "$toy"
   end_toy "$toy"
   wait_chooser "${TOY_INDEX[$toy]}"
 done
@@ -29,6 +30,7 @@ done
 # hoorayla's picture, in the 1280x960 area from y 32 (the picture is 640x480).
 xdotool mousemove 1056 296 click 1
 wait_toy hoorayla
+wait_toy_shown hoorayla
 end_toy hoorayla
 wait_chooser 2
 
