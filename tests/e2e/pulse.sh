@@ -62,9 +62,14 @@ start_sound_server() {
 stop_sound_server() { stop_pids "${SERVER_PIDS[@]}"; }
 
 # record_monitor FILE: records the toys sink's monitor into FILE in the
-# background (16-bit mono at 48000 Hz); RECORDER is its PID.
+# background (16-bit mono at 48000 Hz); RECORDER is its PID. It returns once
+# the recorder records: parec takes its time to connect on a loaded machine,
+# and a sound played before then is never heard (the next one may be a
+# toy's own idle cycle, seconds later). The monitor gives silence while
+# nothing plays, so the file grows from the moment it records.
 record_monitor() {
   parec -d toys.monitor --raw --format=s16le --rate=48000 --channels=1 --latency-msec=10 >"$1" 2>>"$WORK/parec.txt" &
   RECORDER=$!
   PIDS+=($!)
+  wait_for "the recorder to record the sink's monitor (parec.txt)" "" file_written "$1"
 }

@@ -5,7 +5,8 @@
 #     ends within a few seconds with status 1 and a line that says why, and
 #     SIGTERM while it waits ends it at once with status 0;
 #   - started as the window manager itself starts, on a loaded machine, every
-#     toy shows its window within 3 s or soon ends with a line that says why;
+#     toy shows its window within 3 s of making it or soon ends with a line
+#     that says why;
 #   - SIGTERM from the first milliseconds on ends a toy with status 0, also
 #     while the X server does not answer (stopped) as the toy starts.
 . "$(dirname "$0")/lib.sh"
@@ -23,6 +24,10 @@ launch() {  # TOY: started without waiting for its window
   TOY_LOG=$WORK/$1.log
   spawn "$1" SDL_AUDIODRIVER=dummy "$BUILD/$1"
   TOY_PID=$SPAWNED
+}
+window_made_or_ended() {  # PID: it has a window (shown or not), or has ended
+  alive "$1" || return 0
+  xdotool search --pid "$1" 2>/dev/null | grep -q . || { echo "no window of process $1 yet"; return 1; }
 }
 
 start_x 800x600
@@ -53,9 +58,17 @@ for ((run = 0; run < 20; run++)); do
   X_PIDS+=($!)
   PIDS+=($!)
   launch "${toys[run % 5]}"
-  start=$(now_ms)
-  while ! window_of "$TOY_PID" >/dev/null && alive "$TOY_PID" && (($(now_ms) - start < 3000)); do sleep 0.02; done
-  if window_of "$TOY_PID" >/dev/null; then
+  # The toy's 3 s count from its asking for the map, right after it makes
+  # its window; starting up before that takes what the loaded machine gives.
+  wait_for "$TOY to make its window or end (run $run)" "" window_made_or_ended "$TOY_PID"
+  start=$(now_ms) shown=no
+  # Shown once is shown: a window manager that starts after the map adopts
+  # the window, which unmaps it for a moment (X reparents a mapped window so).
+  while alive "$TOY_PID" && (($(now_ms) - start < 3000)); do
+    window_of "$TOY_PID" >/dev/null && { shown=yes; break; }
+    sleep 0.02
+  done
+  if [ $shown = yes ]; then
     kill -TERM "$TOY_PID"
     ends_within 1 0 "SIGTERM once shown (run $run)"
   else
