@@ -82,8 +82,11 @@ done
 # SIGTERM at every moment of the start, counted from when the toy catches
 # it: the first thing its main does (before that the loader is still mapping
 # its libraries, and the signal can only have its default action).
-catches_term() {  # PID: SigCgt has SIGTERM (15, bit 14)
+# Until the toy's own program is exec'd, PID is the test's shell forked to
+# start it, which catches SIGTERM for the test's own trap.
+catches_term() {  # PID: runs the toy, and SigCgt has SIGTERM (15, bit 14)
   local mask
+  [ "$(readlink "/proc/$1/exe")" = "$(readlink -f "$BUILD/$TOY")" ] || return 1
   mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
   [ -n "$mask" ] && (((16#$mask >> 14) & 1))
 }
