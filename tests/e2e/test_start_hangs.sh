@@ -40,7 +40,8 @@ for toy in "${toys[@]}"; do
   grep -q "did not show the window" "$TOY_LOG" || fail "$toy did not say why it ended: $(cat "$TOY_LOG")"
 done
 launch popnote
-sleep 1   # waiting for the map
+wait_for "popnote to make its window" "" window_made_or_ended "$TOY_PID"
+sleep 0.5   # well into its wait for the map
 kill -TERM "$TOY_PID"
 ends_within 1 0 "SIGTERM while its window waits to be mapped"
 stop_x
@@ -103,7 +104,8 @@ for delay in 0 0.001 0.002 0.005 0.01 0.02 0.05 0.1 0.2 0.5 1; do
 done
 kill -STOP "${X_PIDS[0]}"
 launch popnote
-sleep 0.5
+wait_for "popnote to catch SIGTERM" "" catches_term "$TOY_PID"
+sleep 0.5   # by then waiting on the stopped server
 kill -TERM "$TOY_PID"
 ends_within 1 0 "SIGTERM while the X server was stopped"
 kill -CONT "${X_PIDS[0]}"
