@@ -55,10 +55,14 @@ for server in "${servers[@]}"; do
       wait_sound "$WORK/first.raw"
       stop_pids "$RECORDER"
       if [ "$toy" = hoorayla ]; then
-        # Its banner stands through the tune's opening; the server goes once
-        # the ellipses are being drawn, one a note.
+        # Its banner stands through the tune's opening; then the ellipses
+        # come, one a note: the first stands for 0.95 s, the five after it
+        # for 0.45 s at most. The server goes as the second is drawn, so that
+        # each of the three checked after it is due well within its second.
         shot "$WORK/banner.xwd"
         wait_for "the card's animation" "" screen_changed "$WORK/banner.xwd"
+        shot "$WORK/first-ellipse.xwd"
+        wait_for "the card's second ellipse" "" screen_changed "$WORK/first-ellipse.xwd"
       else
         new_picture_after c   # its sound plays as the server goes
       fi
