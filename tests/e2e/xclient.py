@@ -69,7 +69,7 @@ root = x.XDefaultRootWindow(display)
 GRAB_SUCCESS, GRAB_ASYNC = 0, 1
 FOCUS_IN, FOCUS_OUT, CLIENT_MESSAGE = 9, 10, 33
 NOTIFY_NORMAL, NOTIFY_GRAB, NOTIFY_UNGRAB, NOTIFY_WHILE_GRABBED = 0, 1, 2, 3
-SUBSTRUCTURE_NOTIFY_MASK, FOCUS_CHANGE_MASK = 1 << 19, 1 << 21
+SUBSTRUCTURE_NOTIFY_MASK, SUBSTRUCTURE_REDIRECT_MASK, FOCUS_CHANGE_MASK = 1 << 19, 1 << 20, 1 << 21
 REVERT_TO_PARENT = 2
 
 
@@ -212,9 +212,7 @@ elif command == "idle":
     while True:
         time.sleep(3600)
 elif command == "deaf-wm":
-    SUBSTRUCTURE_REDIRECT = 1 << 20
-    x.XSelectInput.argtypes = [c_void_p, c_ulong, ctypes.c_long]
-    x.XSelectInput(display, root, SUBSTRUCTURE_REDIRECT)
+    x.XSelectInput(display, root, SUBSTRUCTURE_REDIRECT_MASK)
     x.XSync(display, 0)
     print("redirecting", flush=True)
     while True:
