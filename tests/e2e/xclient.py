@@ -43,7 +43,6 @@ x.XGetWindowProperty.argtypes = [c_void_p, c_ulong, c_ulong, ctypes.c_long, ctyp
                                  ctypes.POINTER(c_ulong), ctypes.POINTER(ctypes.POINTER(c_ulong))]
 
 
-
 class XFocusChangeEvent(ctypes.Structure):
     _fields_ = [("type", c_int), ("serial", c_ulong), ("send_event", c_int), ("display", c_void_p),
                 ("window", c_ulong), ("mode", c_int), ("detail", c_int)]
