@@ -3,6 +3,7 @@
 
 #include "sdl/video_driver.hpp"
 #include "sdl/wayland/wayland_compositor.hpp"
+#include "sdl/window_system.hpp"
 
 namespace playkit::sdl {
 namespace {
@@ -27,9 +28,14 @@ TEST(SdlVideoDriver, ThePathThatHoldsOnEachDesktopFirst)
     for (const Case& c : cases)
         EXPECT_EQ(video_driver_order(c.wayland, c.display, c.compositor), c.expected)
             << (c.wayland ? c.wayland : "-") << " " << int(c.compositor);
-    EXPECT_TRUE(wants_plain_framebuffer("x11"));
-    EXPECT_FALSE(wants_plain_framebuffer("wayland"));
-    EXPECT_FALSE(wants_plain_framebuffer("KMSDRM"));
+}
+
+TEST(SdlVideoDriver, WindowSystemOfEachDriver)
+{
+    EXPECT_EQ(window_system_kind("x11"), WindowSystemKind::x11);
+    EXPECT_EQ(window_system_kind("wayland"), WindowSystemKind::wayland);
+    for (const char* driver : {"KMSDRM", "offscreen", "dummy", "", "x11 ", "X11"})
+        EXPECT_EQ(window_system_kind(driver), WindowSystemKind::sdl_only) << driver;
 }
 
 TEST(SdlVideoDriver, DesktopToldByItsOwnGlobalsBeforeItsName)

@@ -12,8 +12,6 @@
 #include "sdl/sdl_keymap.hpp"
 #include "sdl/sdl_signals.hpp"
 #include "sdl/video_driver.hpp"
-#include "sdl/wayland/wayland_holds.hpp"
-#include "sdl/x11/x11_errors.hpp"
 
 namespace playkit::sdl {
 
@@ -42,34 +40,29 @@ bool SdlSession::start_video(std::string_view program, std::string& error)
 {
     set_hold_hints();
     name_window_class(program);
+    const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
+    m_desktop = ready_window_systems(wayland_display, std::getenv("XDG_CURRENT_DESKTOP"));
+    const std::optional<DesktopOffers>& wayland = m_desktop.wayland;
     // Only drivers that show something on a screen; SDL would otherwise fall
     // back to an invisible off-screen one. SDL_VIDEODRIVER still decides.
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
-    // The Wayland desktop is asked once, before SDL opens anything, what it is.
-    m_wayland_display_named = wayland_display && *wayland_display;
-    if (m_wayland_display_named)
-        m_desktop = wayland_desktop_offers(std::getenv("XDG_CURRENT_DESKTOP"));
     std::string order = chosen && *chosen ? chosen : "";
     if (order.empty()) {  // over an empty SDL_VIDEODRIVER too, which SDL would read as "any"
         order = video_driver_order(wayland_display, std::getenv("DISPLAY"),
-                                   m_desktop ? m_desktop->compositor : Compositor::unknown);
+                                   wayland ? wayland->compositor : Compositor::unknown);
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, order.c_str(), SDL_HINT_OVERRIDE);
     }
     // SDL's Wayland driver would crash inside SDL_Init on a desktop without a seat.
-    if (m_desktop && !m_desktop->seat && order.rfind("wayland", 0) == 0) {
+    if (wayland && !wayland->seat && order.rfind("wayland", 0) == 0) {
         error = no_seat_error(wayland_display);
         return false;
     }
-    ignore_x11_errors();  // before SDL opens the display: see x11_errors.hpp
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = display_error(std::getenv("DISPLAY"), wayland_display, chosen);
         return false;
     }
-    // Read when the window's framebuffer is made; SDL_FRAMEBUFFER_ACCELERATION
-    // in the environment still wins.
-    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && wants_plain_framebuffer(driver))
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m_window_system = window_system_kind(driver ? driver : "");
     return true;
 }
 
@@ -81,7 +74,11 @@ std::unique_ptr<SdlHost> SdlHost::open(const Warnings& warnings, std::string& er
         return nullptr;
     // The one place the window system is chosen.
     std::unique_ptr<WindowSystem> window_system =
-        WindowSystem::open(session->desktop(), session->wayland_display_named(), warnings);
+        WindowSystem::open(session->window_system(), session->desktop(), warnings);
+    // Read when the window's framebuffer is made; SDL_FRAMEBUFFER_ACCELERATION
+    // in the environment still wins.
+    if (window_system->draws_plain_framebuffer())
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     const std::vector<Monitor> monitors = window_system->monitors();
     const Monitor& monitor = monitors[monitor_under_pointer(monitors)];
     auto display = SdlDisplay::open(title, monitor.bounds, *window_system, error);
@@ -130,9 +127,7 @@ void SdlHost::finish_start()
     const bool covers_first = m_window_system->covers_before_full_screen();
     if (!covers_first)
         m_window_system->make_full_screen(m_display->window(), m_monitor);
-    const std::optional<DesktopOffers>& desktop = m_session->desktop();
-    m_covers =
-        std::make_unique<MonitorCovers>(m_title, *m_window_system, desktop && desktop->compositor == Compositor::kiosk);
+    m_covers = std::make_unique<MonitorCovers>(m_title, *m_window_system, m_session->desktop().kiosk());
     m_covers->cover(m_display->window());
     if (covers_first)
         m_window_system->make_full_screen(m_display->window(), m_monitor);

@@ -10,6 +10,9 @@
 // ends the program at its next poll or wait as end_program does:
 // the sound stops and the run unwinds with status 0 (ProgramEnded), after
 // which the host gives back the grab, the screensaver and the window.
+//
+// Every environment variable the host reads, where and what for, is in the
+// table under the README's layout section; keep it whole when adding one.
 #pragma once
 #include <SDL_events.h>
 
@@ -43,18 +46,17 @@ public:
     // Starts SDL's video for the program named `program`; false, and a
     // line for the parent, when no display can be opened.
     bool start_video(std::string_view program, std::string& error);
-    // What the Wayland desktop around the toy offers, asked as video starts;
-    // nothing where there is none.
-    const std::optional<DesktopOffers>& desktop() const { return m_desktop; }
-    // Whether WAYLAND_DISPLAY names a Wayland display (answering or not).
-    bool wayland_display_named() const { return m_wayland_display_named; }
+    // What the desktop around the toy is, asked as video starts.
+    const DesktopAround& desktop() const { return m_desktop; }
+    // The window system of the video driver SDL started.
+    WindowSystemKind window_system() const { return m_window_system; }
     // SDL is left running when the program ends: a thread of its audio is
     // still waiting on a sound server, and shutting SDL down would wait too.
     void leave_running() { m_leave_running = true; }
 
 private:
-    std::optional<DesktopOffers> m_desktop;
-    bool m_wayland_display_named = false;
+    DesktopAround m_desktop;
+    WindowSystemKind m_window_system = WindowSystemKind::sdl_only;
     bool m_leave_running = false;
 };
 

@@ -30,11 +30,6 @@ std::string no_seat_error(const char* wayland_display)
            "with a keyboard";
 }
 
-bool wants_plain_framebuffer(std::string_view driver)
-{
-    return driver == "x11";
-}
-
 std::string display_error(const char* display, const char* wayland_display, const char* chosen_driver)
 {
     if (is_set(chosen_driver))

@@ -1,6 +1,6 @@
-// Which of SDL's video drivers the host asks for, how it draws with each, and
-// what a parent reads when no display can be opened. Plain functions of the
-// environment's values, so that every case is testable without a display.
+// Which of SDL's video drivers the host asks for, and what a parent reads
+// when no display can be opened. Plain functions of the environment's
+// values, so that every case is testable without a display.
 #pragma once
 #include <string>
 #include <string_view>
@@ -21,12 +21,6 @@ std::string video_driver_order(const char* wayland_display, const char* display,
 // The line for a Wayland desktop that offers no seat: nothing could type or
 // point at the toy, and SDL cannot start there.
 std::string no_seat_error(const char* wayland_display);
-
-// The X11 driver draws into a plain shared-memory window framebuffer, which
-// is enough for a picture that changes only when a key comes and far cheaper
-// than a graphics-library one. Every other driver (Wayland has no plain
-// framebuffer) draws through SDL's renderer.
-bool wants_plain_framebuffer(std::string_view driver);
 
 // The line a parent reads when SDL could not start any video driver, in
 // plain words: which display was tried, and what to check. `chosen_driver`

@@ -4,10 +4,10 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
 #include "sdl/sdl_grabs.hpp"
+#include "sdl/wayland/wayland_holds.hpp"
 #include "sdl/wayland/wayland_window_system.hpp"
+#include "sdl/x11/x11_errors.hpp"
 #include "sdl/x11/x11_window_system.hpp"
 
 namespace playkit::sdl {
@@ -34,14 +34,33 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WindowSystem> WindowSystem::open(const std::optional<DesktopOffers>& desktop,
-                                                 bool wayland_display_named, const Warnings& warnings)
+DesktopAround ready_window_systems(const char* wayland_display, const char* current_desktop)
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "x11") == 0)
-        return open_x11_window_system(desktop, wayland_display_named, warnings);
-    if (driver && std::strcmp(driver, "wayland") == 0)
-        return open_wayland_window_system(desktop, warnings);
+    DesktopAround desktop;
+    desktop.wayland_display_named = wayland_display && *wayland_display;
+    if (desktop.wayland_display_named)
+        desktop.wayland = wayland_desktop_offers(current_desktop);
+    ignore_x11_errors();
+    return desktop;
+}
+
+WindowSystemKind window_system_kind(std::string_view video_driver)
+{
+    if (video_driver == "x11")
+        return WindowSystemKind::x11;
+    if (video_driver == "wayland")
+        return WindowSystemKind::wayland;
+    return WindowSystemKind::sdl_only;
+}
+
+std::unique_ptr<WindowSystem> WindowSystem::open(WindowSystemKind kind, const DesktopAround& desktop,
+                                                 const Warnings& warnings)
+{
+    switch (kind) {
+    case WindowSystemKind::x11: return open_x11_window_system(desktop, warnings);
+    case WindowSystemKind::wayland: return open_wayland_window_system(desktop.wayland, warnings);
+    case WindowSystemKind::sdl_only: break;
+    }
     return std::make_unique<SdlWindowSystem>(warnings);
 }
 

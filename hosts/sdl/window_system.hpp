@@ -7,12 +7,17 @@
 // (wayland/wayland_window_system.hpp), or SDL's alone on any other driver.
 // Every call is a no-op where the window system has nothing to do, and the
 // holds' calls until take_holds. Program thread only.
+//
+// What the host needs of the window systems before SDL's video starts (what
+// the desktop is, Xlib's error handler) is asked here too, so that X11 and
+// Wayland are told apart nowhere else.
 #pragma once
 #include <SDL_video.h>
 
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "playkit/time.hpp"
@@ -24,16 +29,47 @@ struct SDL_SysWMmsg;
 
 namespace playkit::sdl {
 
+// What the desktop around the toy is, as learnt before SDL opens a display.
+struct DesktopAround {
+    // What the Wayland desktop offers; nothing on a plain X11 desktop, or
+    // when the Wayland display named does not answer.
+    std::optional<DesktopOffers> wayland;
+    // Whether WAYLAND_DISPLAY names a Wayland display at all, answering or
+    // not: an X server then is taken for that desktop's Xwayland.
+    bool wayland_display_named = false;
+
+    // A kiosk shows one program over every monitor: no covers there.
+    bool kiosk() const { return wayland && wayland->compositor == Compositor::kiosk; }
+};
+
+// Asks the Wayland desktop named by `wayland_display` (WAYLAND_DISPLAY) what
+// it is, through a short connection of the toy's own, and readies Xlib for
+// SDL (its error handler must be in place before SDL opens an X display:
+// x11/x11_errors.hpp). `current_desktop` is XDG_CURRENT_DESKTOP. Once,
+// before SDL's video starts.
+DesktopAround ready_window_systems(const char* wayland_display, const char* current_desktop);
+
+enum class WindowSystemKind {
+    x11,       // SDL's X11 driver, on an X server or a Wayland desktop's Xwayland
+    wayland,   // SDL's Wayland driver: a native Wayland window
+    sdl_only,  // any other driver (the console's, the off-screen one): SDL's own grabs
+};
+
+// The window system of the video driver SDL runs, by the driver's name.
+WindowSystemKind window_system_kind(std::string_view video_driver);
+
 class WindowSystem {
 public:
-    // The window system of the video driver SDL runs. `desktop` is what the
-    // Wayland desktop around the toy offers (nothing on a plain X11
-    // desktop), as asked before SDL opened the display;
-    // `wayland_display_named`: whether WAYLAND_DISPLAY names one at all. What
-    // the holds lack is said through `warnings`.
-    static std::unique_ptr<WindowSystem> open(const std::optional<DesktopOffers>& desktop, bool wayland_display_named,
+    // The window system of `kind`, on the desktop learnt before SDL opened
+    // the display. What the holds lack is said through `warnings`.
+    static std::unique_ptr<WindowSystem> open(WindowSystemKind kind, const DesktopAround& desktop,
                                               const Warnings& warnings);
     virtual ~WindowSystem() = default;
+
+    // Whether SDL should draw the toy's windows into a plain window
+    // framebuffer rather than through its renderer (X11: see
+    // x11/x11_window_system.hpp). Asked before the first window is made.
+    virtual bool draws_plain_framebuffer() const { return false; }
 
     // Maps a window made hidden before SDL shows it, waiting at most
     // `patience` (X11, where SDL would wait with no time limit: see

@@ -131,9 +131,15 @@ void X11Holds::take(Ticks now)
             m_taken_by = window_took(window_title(m_window.display, focus));
         m_next_focus_request = now + FOCUS_REQUEST_GAP;
         // Asked as a pager asks (x11_window.hpp), not as SDL_RaiseWindow
-        // asks for an application: the request is granted where an
-        // application's is refused, and on KWin, where the toy must only ask
-        // (X11Desktop::sets_focus, measured), it is the one way back.
+        // asks, for an application: KWin's focus-stealing prevention refuses
+        // an application's request, and on KWin, where the toy must only ask
+        // (X11Desktop::sets_focus), this is the one way back. Measured with a
+        // window of another program mapped over the toy, on one monitor and
+        // on two: through KWin's Xwayland the focus came back 12 times of 12
+        // (median 7 ms), with SDL_RaiseWindow 0 of 12 within 2 s (and 0 of 6
+        // with a key pressed in the toy just before); through GNOME's
+        // Xwayland, openbox and xfwm4, where the toy also sets the focus,
+        // both came back every time alike (medians 0-8 ms).
         ask_activation(m_window);
         // Set on the connection the checks run on, and only while the window
         // is viewable: for any other window the request is an X error. Kept

@@ -20,9 +20,9 @@ namespace {
 
 class X11WindowSystem final : public WindowSystem {
 public:
-    X11WindowSystem(const std::optional<DesktopOffers>& desktop, bool wayland_display_named, const Warnings& warnings)
-        : m_desktop(desktop),
-          m_wayland_display_named(wayland_display_named),
+    X11WindowSystem(const DesktopAround& desktop, const Warnings& warnings)
+        : m_desktop(desktop.wayland),
+          m_wayland_display_named(desktop.wayland_display_named),
           m_warnings(warnings),
           m_monitor_watch(X11MonitorWatch::open())
     {
@@ -30,6 +30,11 @@ public:
     ~X11WindowSystem() override { give_back_holds(); }
     X11WindowSystem(const X11WindowSystem&) = delete;
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+
+    // A plain shared-memory window framebuffer is enough for a picture that
+    // changes only when a key comes, and far cheaper than a graphics
+    // library's.
+    bool draws_plain_framebuffer() const override { return true; }
 
     bool map_window(SDL_Window* window, std::chrono::milliseconds patience) override
     {
@@ -161,10 +166,9 @@ int X11WindowSystem::watch_event(void* self, SDL_Event* event)
 
 }  // namespace
 
-std::unique_ptr<WindowSystem> open_x11_window_system(const std::optional<DesktopOffers>& desktop,
-                                                     bool wayland_display_named, const Warnings& warnings)
+std::unique_ptr<WindowSystem> open_x11_window_system(const DesktopAround& desktop, const Warnings& warnings)
 {
-    return std::make_unique<X11WindowSystem>(desktop, wayland_display_named, warnings);
+    return std::make_unique<X11WindowSystem>(desktop, warnings);
 }
 
 }  // namespace playkit::sdl

@@ -11,10 +11,8 @@
 
 namespace playkit::sdl {
 
-// `desktop`: what the Wayland desktop around the X server offers; nothing for
-// an X server of the toy's own. `wayland_display_named`: WAYLAND_DISPLAY names
-// a Wayland display, so the X server is taken for its Xwayland.
-std::unique_ptr<WindowSystem> open_x11_window_system(const std::optional<DesktopOffers>& desktop,
-                                                     bool wayland_display_named, const Warnings& warnings);
+// `desktop`: the Wayland desktop around the X server, if any (the X server is
+// then its Xwayland).
+std::unique_ptr<WindowSystem> open_x11_window_system(const DesktopAround& desktop, const Warnings& warnings);
 
 }  // namespace playkit::sdl
