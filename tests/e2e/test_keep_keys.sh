@@ -1,27 +1,21 @@
 #!/usr/bin/env bash
 # Nothing takes the child's keys away, with openbox and with xfwm4: the toy
 # holds the keyboard and the pointer and stays above other windows (openbox); a window
-# another program opens while it runs gets the focus and the keyboard for a
-# moment at most (measured from the window's mapping, every millisecond),
-# with one line on standard error naming it; a restarted window manager
-# (--replace) has both grabs taken again; nothing is said while everything
-# is held; another client destroying the toy's window ends it with status 0.
+# another program opens while it runs gets the focus for a moment at most,
+# with one line on standard error naming it, and never the keyboard; a
+# restarted window manager (--replace) has both grabs taken again; nothing is
+# said while everything is held; another client destroying the toy's window
+# ends it with status 0.
 . "$(dirname "$0")/lib.sh"
 # The longest a window may keep the focus, in ms.
 MOMENT=${MOMENT:-1000}
 # The keyboard stays the toy's while a window comes and goes: SDL gives it up
-# at each change of focus and the toy takes it back at once, so it comes back
-# no later than the focus. The probe below grabs it every millisecond and
-# now and then lands in that instant; the toy then takes it back at its next
-# check of the holds, with the focus or a few milliseconds after it
-# (measured under load: in about one steal in ten it outlasts the focus). A
-# toy that does not take it back at once leaves it away for 5-15 ms, beyond
-# the focus in three steals in four. So no steal may keep it longer than
-# KEYBOARD_MOMENT ms, and at most KEYBOARD_OUTLASTING of the STEALS steals
-# with each window manager together may keep it longer than the focus.
+# at each change of focus and the toy takes it back before it reads anything
+# else. The new window asks that of the X server's order of events, not of
+# the time (xclient.py's keyboard_as_toy_reads_on): it takes the focus itself
+# with a ping to the toy right behind it, and the toy must have the keyboard
+# again (or still) when it answers.
 STEALS=7
-KEYBOARD_MOMENT=${KEYBOARD_MOMENT:-100}
-KEYBOARD_OUTLASTING=${KEYBOARD_OUTLASTING:-6}
 
 above() { python3 "$E2E_DIR/xclient.py" above "$1" || { echo "no \"above\" state: $(xprop -id "$1" _NET_WM_STATE 2>&1)"; return 1; }; }
 keyboard_held() { if python3 "$E2E_DIR/xclient.py" keyboard-free; then echo "the keyboard is free"; return 1; fi; }
@@ -37,7 +31,6 @@ start_wm() {  # openbox|xfwm4 [--replace]
 }
 
 measured=()
-outlasting=0
 for wm in openbox xfwm4; do
   start_x 1280x1024
   if [ "$wm" = xfwm4 ]; then
@@ -53,10 +46,16 @@ for wm in openbox xfwm4; do
   wait_for "$wm: the pointer held by the toy" "" pointer_held
 
   for ((n = 1; n <= STEALS; n++)); do
-    read -r _ focus _ keyboard < <(python3 "$E2E_DIR/xclient.py" steal "intruder $n" "$TOY_WINDOW")
+    said=$(python3 "$E2E_DIR/xclient.py" steal "intruder $n" "$TOY_WINDOW") || fail "$wm: the new window failed: $said"
+    read -r _ focus _ keyboard <<<"$said"
+    [[ $focus =~ ^[0-9]+$ ]] || fail "$wm: the new window said: $said"
     [ "$focus" -le "$MOMENT" ] || fail "$wm: a new window kept the focus for $focus ms"
-    [ "$keyboard" -le "$KEYBOARD_MOMENT" ] || fail "$wm: a new window kept the keyboard for $keyboard ms"
-    [ "$keyboard" -le "$focus" ] || outlasting=$((outlasting + 1))
+    case $keyboard in
+    kept | held) ;;
+    late) fail "$wm: the toy read on with the keyboard let go (steal $n)" ;;
+    free) fail "$wm: the keyboard was nobody's when the new window took the focus (steal $n)" ;;
+    *) fail "$wm: the new window could not tell whose the keyboard was: $said" ;;
+    esac
     measured+=("$wm $focus/$keyboard")
   done
   wait_focused "$TOY_WINDOW"
@@ -77,6 +76,4 @@ for wm in openbox xfwm4; do
   expect_exit 0
   stop_x
 done
-[ "$outlasting" -le "$KEYBOARD_OUTLASTING" ] ||
-  fail "the keyboard stayed away longer than the focus in $outlasting of $((2 * STEALS)) steals (focus/keyboard ms: ${measured[*]})"
-pass "focus/keyboard away (ms): ${measured[*]}"
+pass "focus away (ms)/keyboard as the toy read on: ${measured[*]}"
