@@ -19,6 +19,7 @@
 #                                  keyboard), and the chooser is looked for on
 #                                  the first
 #   wait_chooser N [SECONDS]       the chooser is on the screen with toy N framed
+#                                  (N = any: with whichever toy framed)
 #   wait_toy NAME                  the chooser has started toy NAME: TOY_PID
 #   wait_toy_in_front              the chooser has left the screen
 #   wait_toy_shown NAME            the screen shows toy NAME's first picture
@@ -122,8 +123,12 @@ chooser_picture() {  # N: the chooser's own picture of itself with toy N framed
   echo "$png"
 }
 wait_chooser() {
-  local png
-  png=$(chooser_picture "$1")
+  local png n
+  if [ "$1" = any ]; then
+    png=$(for n in 0 1 2 3 4; do chooser_picture $n; done | paste -sd,)
+  else
+    png=$(chooser_picture "$1")
+  fi
   CHOOSER_SHOWN_MS=$(python3 "$SESSION_DIR/chooser_screen.py" shown "$png" "${2:-$E2E_DEADLINE}" "${3:-0}") ||
     fail "waited ${2:-$E2E_DEADLINE} s for the chooser with toy $1 framed; saw instead: $CHOOSER_SHOWN_MS"
 }

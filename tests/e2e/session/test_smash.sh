@@ -45,14 +45,16 @@ for child in $(children_of "$chooser"); do
   TOY_PID=$child
   end_toy "$toy"
 done
-python3 "$SESSION_DIR/chooser_screen.py" shown "$(for n in 0 1 2 3 4; do chooser_picture $n; done | paste -sd,)" \
-  "$E2E_DEADLINE" >/dev/null || fail "the chooser did not come back after the smash"
+wait_chooser any
 keys Return
 wait_for "the chooser to start a toy after the smash" "" sh -c "ps -o pid= --ppid $chooser | grep -q ."
 TOY_PID=$(children_of "$chooser" | head -n 1)
 toy=$(basename "$(readlink "/proc/$TOY_PID/exe")")
 wait_toy_in_front
 end_toy "$toy"
+# The leave word only counts at the chooser: typed while it is not yet back
+# in front, its first keys are lost and its Return starts a toy.
+wait_chooser any
 type_leave_word
 expect_session_end 0
 # A toy the test killed ended by signal 9; any other signal is a crash, which
