@@ -39,6 +39,7 @@ ignore_errors = ERROR_HANDLER(lambda display, event: 0)
 x.XSetErrorHandler.argtypes = [ERROR_HANDLER]
 
 
+
 def give_up(message):
     print(message, file=sys.stderr)
     sys.exit(2)
