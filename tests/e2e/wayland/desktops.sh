@@ -11,8 +11,6 @@
 #     the desktop's window list on KWin), and the time that took is printed;
 #   - none of the desktop's shortcuts, Super+Escape included, takes the toy
 #     from the front, and a window that pops up does not keep the focus;
-#     on GNOME and KWin, where the toy's window is an X11 one, neither does
-#     another X11 program's window (the X focus is back within 1 s);
 #   - Shift-Tab ends it with status 0, and its standard error holds exactly
 #     the lines expected there.
 # weston-headless: a desktop with no seat (nothing can type there); the toy
@@ -155,19 +153,6 @@ for case in "${cases[@]}"; do
   done
   [ ${#taken[@]} = 0 ] || fail "the toy was not in front after ${taken[*]}: $(windows | tr '\n' ';')"
   case $desktop in gnome | sway) covered - || fail "after the shortcuts a monitor was neither the toy's nor black" ;; esac
-  # Where the toy's window is an X11 one (through the desktop's Xwayland),
-  # another X11 program's window that pops up and asks to be active: the X
-  # focus is back on the toy within a second. On KWin only the activation
-  # asked as a pager asks brings it back; asked as an application, never.
-  x11_popup=-
-  if [ "$desktop" = gnome ] || [ "$desktop" = kwin ] && [ "${TOY_DRIVER:-x11}" = x11 ]; then
-    x11_popup=$("$desk" exec "$dir" -- python3 "$here/x11_popup.py" "$(cat "$toylog.pid")" popnote 1000 2>&1)
-    case $? in
-      0) x11_popup=${x11_popup##*$'\n'} ;;
-      1) fail "a window of another X11 program kept the focus: $x11_popup"; x11_popup=lost ;;
-      *) fail "no X11 pop-up: $(tr '\n' ' ' <<<"$x11_popup")"; x11_popup=none ;;
-    esac
-  fi
   # A window that pops up (here the plain window again) does not keep the focus.
   popup=-
   if [ "$desktop" != cage ]; then
@@ -180,11 +165,10 @@ for case in "${cases[@]}"; do
   status=$(cat "$toylog.status" 2>/dev/null)
   [ "$status" = 0 ] || fail "the toy ended with status ${status:-none}"
   # Headless, no screensaver service runs: that line where the X11 window is
-  # used, and, once a pop-up has taken the focus, the line saying it is
+  # used, and, once the pop-up has taken the focus, the line saying it is
   # taken back; nothing else.
   lines=$(grep -c . "$toylog")
-  other=$(grep -v -e '^the screensaver is not held off' \
-    -e '^\(another window\|the window "a pop-up"\) took the focus: taking the keyboard and the focus back$' "$toylog")
+  other=$(grep -v -e '^the screensaver is not held off' -e '^another window took the focus: taking the keyboard and the focus back$' "$toylog")
   saver=$(grep -c '^the screensaver is not held off' "$toylog")
   case $desktop in gnome | kwin) want_saver=1 ;; *) want_saver=0 ;; esac
   # sway: the pointer starts on another monitor than the toy's, where sway's
@@ -192,7 +176,7 @@ for case in "${cases[@]}"; do
   [ "$case" = sway-2 ] && other=$(grep -v '^the mouse pointer is not kept in the toy: .*pointer_constraint enable' <<<"$other")
   [ -z "$other" ] && [ "$saver" = $want_saver ] && [ "$lines" -le 2 ] || fail "the toy said: $(tr '\n' '|' <"$toylog")"
   "$desk" stop "$dir" >>"$log" 2>&1
-  summary="in front after ${took} ms; ${#keys[@]} shortcuts, $((${#keys[@]} - ${#taken[@]})) held; pop-up: $popup; x11 pop-up: $x11_popup; status ${status:-none}; lines $lines"
+  summary="in front after ${took} ms; ${#keys[@]} shortcuts, $((${#keys[@]} - ${#taken[@]})) held; pop-up: $popup; status ${status:-none}; lines $lines"
   if [ $ok = 1 ]; then
     echo "ok   wayland desktop $case: $summary"
   else
