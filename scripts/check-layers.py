@@ -5,7 +5,8 @@ The layers, from the bottom: the library (playkit/: the toys' headers in
 include/, the hosts' in host_include/, the rest private), the toys (toys/),
 the hosts (hosts/: what they share in common/, then headless/, sdl/, web/,
 none of which includes another), the tools (tools/) and the toys'
-session (session/), which uses the headless host as the tools do. Tests, benchmarks and
+session (session/), which uses the headless host as the tools do and the
+SDL host for the toy box's window. Tests, benchmarks and
 fuzz targets stand outside and may include anything.
 
 Inside the SDL host, the window systems' own headers (X11's, Wayland's and
@@ -51,7 +52,7 @@ ALLOWED = {
     "toys": {"toy_api", "toys"},
     "host_common": {"toy_api", "host_api", "host_common"},
     "tools": {"toy_api", "host_api", "toys", "host_common", "host:headless", "tools"},
-    "session": {"toy_api", "host_api", "toys", "host_common", "host:headless", "session"},
+    "session": {"toy_api", "host_api", "toys", "host_common", "host:headless", "host:sdl", "session"},
 }
 
 

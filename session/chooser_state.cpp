@@ -20,7 +20,9 @@ Action ChooserState::key_down(const KeyPress& press, std::int64_t now_ms)
 {
     const bool alone = m_keys_down.empty() || (m_keys_down.size() == 1 && m_keys_down.count(press.key));
     m_keys_down.insert(press.key);
-    if (!take_input(now_ms)) {
+    // While a toy starts, the keys still reach the chooser: they can only
+    // type the leave word then.
+    if (!take_input(now_ms) && !m_toy_running) {
         m_leave_progress = 0;
         return {};
     }
@@ -32,6 +34,8 @@ Action ChooserState::key_down(const KeyPress& press, std::int64_t now_ms)
         return {};
     }
     m_leave_progress = 0;
+    if (m_toy_running)
+        return {};
     switch (press.meaning) {
     case KeyMeaning::start: return start(m_selected);
     case KeyMeaning::left:
@@ -65,6 +69,15 @@ Action ChooserState::tap(std::optional<std::size_t> toy, std::int64_t now_ms)
         return {};
     m_selected = *toy;
     return start(*toy);
+}
+
+Action ChooserState::choose(std::size_t toy)
+{
+    if (m_toy_running || toy >= TOY_COUNT)
+        return {};
+    m_selected = toy;
+    m_blank = false;
+    return start(toy);
 }
 
 Action ChooserState::start(std::size_t toy)

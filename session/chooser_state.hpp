@@ -3,7 +3,8 @@
 // the SDL front end feeds it keys, taps, the toy's end and the time, and
 // carries out the action it returns. One thread (the front end's).
 //
-// A child's keys can only move the choice and start a toy. A grown-up leaves
+// A child's keys can only move the choice and start a toy (while a toy starts,
+// before it takes the keyboard, they can only type the leave word). A grown-up leaves
 // by typing the leave word and then Enter, each key pressed while no other key
 // is down; any other key, a key pressed over a held one, or a key's repeat
 // starts the word over. A smash of many keys at once presses keys over held
@@ -57,6 +58,8 @@ public:
     void forget_held_keys() { m_keys_down.clear(); }
     // A click or a tap on the toy `toy` (nullopt: beside every toy).
     Action tap(std::optional<std::size_t> toy, std::int64_t now_ms);
+    // The toy `toy` chosen from outside (the toy box's command line).
+    Action choose(std::size_t toy);
     // The toy that was started has ended, however it ended.
     void toy_ended(std::int64_t now_ms);
     // Time has passed; the chooser may go black.

@@ -1,6 +1,7 @@
-# The toys' session: the chooser (a state machine and its picture in the
-# library playkit_session, which the unit tests link; a thin SDL front end in
-# playkit-chooser), the session program that runs cage with the chooser, and
+# The toy box and the toys' session: the chooser (a state machine and its
+# picture in the library playkit_session, which the unit tests link; a thin
+# front end on the SDL host in playkit-toybox), the session program that runs
+# cage with the toy box in its kiosk setting, and
 # the session's login-screen entry. Included from the top-level CMakeLists.txt
 # after programs.cmake; the programs come with the SDL host.
 include(GNUInstallDirs)
@@ -20,6 +21,7 @@ add_library(playkit_session STATIC
   ${CMAKE_SOURCE_DIR}/session/chooser_picture.cpp
   ${CMAKE_SOURCE_DIR}/session/toy_pictures.cpp
   ${CMAKE_SOURCE_DIR}/session/toy_process.cpp
+  ${CMAKE_SOURCE_DIR}/session/toy_watch.cpp
   ${CMAKE_BINARY_DIR}/generated/demo_keys.cpp)
 target_include_directories(playkit_session PUBLIC ${CMAKE_SOURCE_DIR}/session)
 target_link_libraries(playkit_session PUBLIC playkit_toys playkit_headless)
@@ -29,24 +31,25 @@ if(NOT PLAYKIT_BUILD_SDL)
   return()
 endif()
 
-add_executable(playkit-chooser ${CMAKE_SOURCE_DIR}/session/chooser_main.cpp)
-target_link_libraries(playkit-chooser PRIVATE playkit_session SDL2::SDL2)
-# The chooser writes no PNG or WAV in the session; only what it uses is linked.
-target_link_options(playkit-chooser PRIVATE -Wl,--as-needed)
-playkit_own_code(playkit-chooser)
+# The toy box: the chooser on the desktop host's window, holds and covers.
+add_executable(playkit-toybox ${CMAKE_SOURCE_DIR}/session/toy_box_main.cpp)
+target_link_libraries(playkit-toybox PRIVATE playkit_session playkit_sdl)
+# The toy box writes no PNG or WAV when it runs; only what it uses is linked.
+target_link_options(playkit-toybox PRIVATE -Wl,--as-needed)
+playkit_own_code(playkit-toybox)
 
-set(SESSION_CHOOSER "${CMAKE_INSTALL_PREFIX}/${PLAYKIT_INSTALL_GAMESDIR}/playkit-chooser")
+set(SESSION_TOY_BOX "${CMAKE_INSTALL_PREFIX}/${PLAYKIT_INSTALL_GAMESDIR}/playkit-toybox")
 configure_file(${CMAKE_SOURCE_DIR}/session/playkit-session.in ${CMAKE_BINARY_DIR}/playkit-session @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(SESSION_EXEC "${CMAKE_INSTALL_PREFIX}/${PLAYKIT_INSTALL_GAMESDIR}/playkit-session")
 configure_file(${CMAKE_SOURCE_DIR}/session/playkit-toys.desktop.in
                ${PLAYKIT_GENERATED_SHARE}/wayland-sessions/playkit-toys.desktop @ONLY)
-foreach(page playkit-session playkit-chooser)
+foreach(page playkit-session playkit-toybox)
   configure_file(${CMAKE_SOURCE_DIR}/session/${page}.6.in ${PLAYKIT_GENERATED_SHARE}/man/${page}.6 @ONLY)
   install(FILES ${PLAYKIT_GENERATED_SHARE}/man/${page}.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endforeach()
 
-install(TARGETS playkit-chooser RUNTIME DESTINATION ${PLAYKIT_INSTALL_GAMESDIR})
+install(TARGETS playkit-toybox RUNTIME DESTINATION ${PLAYKIT_INSTALL_GAMESDIR})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/playkit-session DESTINATION ${PLAYKIT_INSTALL_GAMESDIR})
 install(FILES ${PLAYKIT_GENERATED_SHARE}/wayland-sessions/playkit-toys.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/wayland-sessions)

@@ -1,13 +1,16 @@
-// Starting a toy with posix_spawn, and reaping it with waitpid.
+// Starting a toy with fork and exec (the child sets its parent-death signal
+// first, which posix_spawn cannot), and reaping it with waitpid.
 #include "toy_process.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -22,24 +25,81 @@ std::string how_it_ended(int status)
     return "ended with status " + std::to_string(WEXITSTATUS(status));
 }
 
+// The toy box's environment, with the handed lock named (or a name the toy
+// box itself inherited taken out).
+std::vector<std::string> toy_environment(int lock_fd)
+{
+    const std::string prefix = std::string(HANDED_LOCK_VARIABLE) + "=";
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable)
+        if (std::strncmp(*variable, prefix.c_str(), prefix.size()) != 0)
+            variables.emplace_back(*variable);
+    if (lock_fd >= 0)
+        variables.push_back(prefix + std::to_string(lock_fd));
+    return variables;
+}
+
 }  // namespace
 
-std::optional<ToyProcess> ToyProcess::start(const std::string& program, std::string& error)
+std::optional<ToyProcess> ToyProcess::start(const std::string& program, std::string& error, int lock_fd)
 {
-    std::vector<char> path(program.begin(), program.end());
-    path.push_back('\0');
+    // Everything the child needs is made before the fork: after it, only
+    // calls that are safe in the child of a threaded program.
+    std::vector<std::string> variables = toy_environment(lock_fd);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string path = program;
     char* argv[] = {path.data(), nullptr};
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, path.data(), nullptr, nullptr, argv, environ);
-    if (failed != 0) {
+    int report[2];  // the exec's failure, if any, as its errno; closed by a successful exec
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        error = program + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)  // the toy box already gone
+            _exit(127);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (lock_fd >= 0)
+            fcntl(lock_fd, F_SETFD, 0);
+        execve(path.c_str(), argv, envp.data());
+        const int failed = errno;
+        (void)!write(report[1], &failed, sizeof failed);
+        _exit(127);
+    }
+    const int forked = errno;
+    close(report[1]);
+    if (pid < 0) {
+        close(report[0]);
+        error = program + ": " + std::strerror(forked);
+        return std::nullopt;
+    }
+    int failed = 0;
+    ssize_t got;
+    do
+        got = read(report[0], &failed, sizeof failed);
+    while (got < 0 && errno == EINTR);
+    close(report[0]);
+    ToyProcess process(pid);
+    if (got == ssize_t(sizeof failed)) {
+        process.stop();
         error = program + ": " + std::strerror(failed);
         return std::nullopt;
     }
-    return ToyProcess(pid);
+    return process;
 }
 
 std::optional<std::string> ToyProcess::ended()
 {
+    if (m_reaped)
+        return std::string("ended");
     int status = 0;
     pid_t got;
     do
@@ -47,16 +107,38 @@ std::optional<std::string> ToyProcess::ended()
     while (got < 0 && errno == EINTR);
     if (got == 0)
         return std::nullopt;
+    m_reaped = true;
     if (got < 0)
         return std::string("could not be waited for: ") + std::strerror(errno);
     return how_it_ended(status);
 }
 
-void ToyProcess::stop()
+void ToyProcess::ask_to_end()
 {
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    if (!m_reaped)
+        ::kill(m_pid, SIGTERM);
+}
+
+void ToyProcess::kill()
+{
+    if (!m_reaped)
+        ::kill(m_pid, SIGKILL);
+}
+
+void ToyProcess::stop(std::chrono::milliseconds patience)
+{
+    ask_to_end();
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!ended()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill();
+            int status = 0;
+            while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            m_reaped = true;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 

@@ -1,33 +1,45 @@
-// A toy started by the chooser as a program of its own, and how it ended.
-// The chooser waits for it without blocking, so that it comes back however
-// the toy ends: by its own key, killed, or crashed. Front-end thread only.
+// A toy started by the toy box as a program of its own, and how it ended.
+// The toy box waits for it without blocking, so that it comes back however
+// the toy ends: by its own key, killed, or crashed. The toy dies with the toy
+// box (its parent-death signal is SIGKILL), whatever ends the toy box.
+// Front-end thread only.
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
 namespace playkit::session {
 
+// The environment variable that names the one-toy lock's descriptor handed
+// to the toy (see hosts/sdl/handed_lock.hpp).
+inline constexpr const char* HANDED_LOCK_VARIABLE = "PLAYKIT_TOY_BOX_LOCK";
+
 class ToyProcess {
 public:
-    // Starts `program` with the chooser's environment; nothing, and `error`
-    // set, when it cannot be started.
-    static std::optional<ToyProcess> start(const std::string& program, std::string& error);
+    // Starts `program` with the toy box's environment; with `lock_fd` (an
+    // open descriptor of the one-toy lock) inherited and named in
+    // HANDED_LOCK_VARIABLE. Nothing, and `error` set, when it cannot be started.
+    static std::optional<ToyProcess> start(const std::string& program, std::string& error, int lock_fd = -1);
 
     // Whether it has ended, and if so how ("ended with status 0", "ended by
     // signal 11"); it is reaped then. Never blocks.
     std::optional<std::string> ended();
-    // Asks it to end (SIGTERM) and waits until it has.
-    void stop();
+    // Asks it to end (SIGTERM), or ends it (SIGKILL); neither waits.
+    void ask_to_end();
+    void kill();
+    // Asks it to end and waits until it has, killing it after `patience`.
+    void stop(std::chrono::milliseconds patience = std::chrono::milliseconds(2000));
     pid_t pid() const { return m_pid; }
 
 private:
     explicit ToyProcess(pid_t pid) : m_pid(pid) {}
     pid_t m_pid;
+    bool m_reaped = false;
 };
 
-// The folder the chooser's own program is in: the toys are installed beside it.
+// The folder the toy box's own program is in: the toys are installed beside it.
 std::string own_folder();
 
 }  // namespace playkit::session

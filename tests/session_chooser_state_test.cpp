@@ -84,6 +84,16 @@ TEST(ChooserState, WhileAToyIsInFrontNothingReachesTheChooserAndItComesBackWhenT
     EXPECT_EQ(type_leave_word(state), LEAVE);
 }
 
+TEST(ChooserState, WhileAToyStartsTheLeaveWordStillLeaves)
+{
+    ChooserState state(0);
+    EXPECT_EQ(state.choose(3), started(3));
+    EXPECT_EQ(state.choose(1), NOTHING);  // one toy at a time
+    EXPECT_EQ(tap_key(state, letter('e')), NOTHING);
+    EXPECT_EQ(tap_key(state, key(KeyMeaning::start, 8)), NOTHING);  // the word over again
+    EXPECT_EQ(type_leave_word(state), LEAVE);
+}
+
 TEST(ChooserState, ATapStartsTheToyUnderItAndATapBesideDoesNothing)
 {
     ChooserState state(0);

@@ -5,7 +5,11 @@
 
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -28,15 +32,16 @@ std::string wait_for_end(ToyProcess& process)
 // A toy that runs until it is ended, as a script in a folder of its own.
 class LongToy {
 public:
-    LongToy()
+    explicit LongToy(const char* script = "exec sleep 1000\n")
     {
         char folder[] = "/tmp/toy-process-XXXXXX";
         m_folder = mkdtemp(folder);
-        std::ofstream(path()) << "#!/bin/sh\nexec sleep 1000\n";
+        std::ofstream(path()) << "#!/bin/sh\n" << script;
         std::filesystem::permissions(path(), std::filesystem::perms::owner_all);
     }
     ~LongToy() { std::filesystem::remove_all(m_folder); }
     std::string path() const { return m_folder + "/toy"; }
+    std::string folder() const { return m_folder; }
 
 private:
     std::string m_folder;
@@ -79,6 +84,82 @@ TEST(ToyProcess, StopEndsItAndReapsIt)
     ASSERT_TRUE(process) << error;
     process->stop();
     EXPECT_NE(kill(process->pid(), 0), 0) << "reaped: no such process";
+}
+
+TEST(ToyProcess, AToyThatIgnoresTheAskIsKilledAfterThePatience)
+{
+    std::string error;
+    const LongToy toy("trap '' TERM\necho ready >\"$0.ready\"\nwhile :; do sleep 0.01; done\n");
+    auto process = ToyProcess::start(toy.path(), error);
+    ASSERT_TRUE(process) << error;
+    while (!std::filesystem::exists(toy.path() + ".ready"))
+        std::this_thread::yield();
+    process->stop(std::chrono::milliseconds(50));
+    EXPECT_NE(kill(process->pid(), 0), 0) << "killed and reaped";
+}
+
+TEST(ToyProcess, TheLockIsInheritedAndNamedAndNothingElseIs)
+{
+    std::string error;
+    const LongToy toy("echo \"$PLAYKIT_TOY_BOX_LOCK\" >\"$0.out\"; ls /proc/$$/fd >>\"$0.out\"\n");
+    const std::string lock = toy.folder() + "/lock";
+    const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const int closed_on_exec = open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    setenv("PLAYKIT_TOY_BOX_LOCK", "77", 1);  // the toy box's own, not passed on
+    auto process = ToyProcess::start(toy.path(), error, fd);
+    unsetenv("PLAYKIT_TOY_BOX_LOCK");
+    ASSERT_TRUE(process) << error;
+    EXPECT_EQ(wait_for_end(*process), "ended with status 0");
+    std::ifstream out(toy.path() + ".out");
+    std::string named;
+    std::getline(out, named);
+    EXPECT_EQ(named, std::to_string(fd));
+    std::set<std::string> open_fds;
+    for (std::string line; std::getline(out, line);)
+        open_fds.insert(line);
+    EXPECT_TRUE(open_fds.count(std::to_string(fd)));
+    EXPECT_FALSE(open_fds.count(std::to_string(closed_on_exec)));
+    close(fd);
+    close(closed_on_exec);
+}
+
+TEST(ToyProcess, TheToyDiesWithItsParent)
+{
+    // A child of this test stands for the toy box: it starts the toy and is
+    // killed; the toy must not live on.
+    const LongToy toy("echo $$ >\"$0.pid\"\nexec sleep 1000\n");
+    const pid_t box = fork();
+    ASSERT_GE(box, 0);
+    if (box == 0) {
+        std::string error;
+        if (!ToyProcess::start(toy.path(), error))
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    const std::string pid_file = toy.path() + ".pid";
+    std::string pid;
+    while (pid.empty()) {
+        std::ifstream(pid_file) >> pid;
+        std::this_thread::yield();
+    }
+    kill(box, SIGKILL);
+    int status = 0;
+    waitpid(box, &status, 0);
+    // The toy is the test's grandchild: reparented, it is gone or a zombie
+    // waiting for its new parent. (Bounded, for a fault that leaves it running.)
+    const auto ended = [&] {
+        std::ifstream stat("/proc/" + pid + "/stat");
+        std::string line;
+        return !std::getline(stat, line) || line.find(") Z ") != std::string::npos;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ended() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_TRUE(ended()) << "the toy lives on after its parent was killed";
+    if (!ended())
+        kill(std::stoi(pid), SIGKILL);
 }
 
 }  // namespace

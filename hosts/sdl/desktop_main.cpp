@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "playkit/run_program.hpp"
+#include "sdl/handed_lock.hpp"
 #include "sdl/sdl_host.hpp"
 
 namespace playkit::sdl {
@@ -15,11 +16,15 @@ int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
     const Warnings warnings(toy_name);  // the program's name, said here once
     const std::string name(toy_name);
     // One toy at a time on a desktop: a second start brings the first to
-    // the front instead, before it opens a window of its own.
+    // the front instead, before it opens a window of its own. A toy started
+    // by the toy box has the toy box's lock, and the toy box answers for it.
+    const bool handed = holds_handed_lock(std::getenv("PLAYKIT_TOY_BOX_LOCK"));
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* x11 = std::getenv("DISPLAY");
     const char* display = wayland && *wayland ? wayland : x11 ? x11 : "";
-    OneToyLock::Answer place = OneToyLock::take(std::getenv("XDG_RUNTIME_DIR"), display, name);
+    OneToyLock::Answer place;
+    if (!handed)
+        place = OneToyLock::take(std::getenv("XDG_RUNTIME_DIR"), display, name);
     if (place.outcome == OneToyLock::Outcome::another_runs) {
         warnings.say(already_running_line(name, place.running));
         return 0;

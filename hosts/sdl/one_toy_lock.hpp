@@ -34,6 +34,8 @@ public:
     // Whether a later start asked this toy to come to the front since the
     // last call. Never waits.
     bool front_asked();
+    // The lock's open descriptor, for handing to a toy the holder starts.
+    int descriptor() const { return m_lock_fd; }
 
 private:
     OneToyLock(int lock_fd, int listen_fd, std::string socket_path);

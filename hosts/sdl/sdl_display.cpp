@@ -138,14 +138,43 @@ void SdlDisplay::show(const Screen& screen)
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (!surface)
         return;
+    const Area area = picture_area(surface->w, surface->h);
+    if (area.width <= 0 || area.height <= 0)
+        return;
+    show_in(render_rgb(screen), surface, area);
+}
+
+Area SdlDisplay::picture_area_in(const Area& part)
+{
+    Area area = picture_area(part.width, part.height);
+    area.x += part.x;
+    area.y += part.y;
+    return area;
+}
+
+Area SdlDisplay::whole() const
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    return surface ? Area{0, 0, surface->w, surface->h} : Area{};
+}
+
+void SdlDisplay::show(const RgbImage& image, const Area& part)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (!surface)
+        return;
+    const Area area = picture_area_in(part);
+    if (area.width <= 0 || area.height <= 0)
+        return;
+    show_in(image, surface, area);
+}
+
+void SdlDisplay::show_in(const RgbImage& image, SDL_Surface* surface, const Area& area)
+{
     if (surface != m_last_surface) {
         m_last_surface = surface;
         m_whole_window = true;
     }
-    const Area area = picture_area(surface->w, surface->h);
-    if (area.width <= 0 || area.height <= 0)
-        return;
-    const RgbImage image = render_rgb(screen);
     if (image.width != m_source_width || image.height != m_source_height || area.width != m_area_width ||
         area.height != m_area_height) {
         m_source_width = image.width;

@@ -56,6 +56,14 @@ public:
     SDL_Window* window() const { return m_window; }
     // Draws the screen onto the window and shows it.
     void show(const Screen& screen);
+    // Draws a picture into the largest 4:3 area of `part` of the window
+    // (where the window spans several monitors, the part on one of them),
+    // black around it, and shows it.
+    void show(const RgbImage& image, const Area& part);
+    // Where show puts the picture within `part`.
+    static Area picture_area_in(const Area& part);
+    // The window's size in pixels as it draws.
+    Area whole() const;
     // The window was resized or uncovered: the next show redraws it all.
     void invalidate() { m_whole_window = true; }
     // The display's refresh rate in frames per second.
@@ -63,6 +71,7 @@ public:
 
 private:
     SdlDisplay(SDL_Window* window, int refresh_rate);
+    void show_in(const RgbImage& image, SDL_Surface* surface, const Area& area);
     void scale_into(const RgbImage& image, SDL_Surface* target, const Area& area);
 
     SDL_Window* m_window = nullptr;

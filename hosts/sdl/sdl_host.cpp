@@ -66,27 +66,35 @@ bool SdlSession::start_video(std::string_view program, std::string& error)
     return true;
 }
 
-std::unique_ptr<SdlHost> SdlHost::open(const Warnings& warnings, std::string& error)
+std::optional<OpenedWindow> open_window(const Warnings& warnings, std::string& error)
 {
     const std::string& title = warnings.program();
-    auto session = std::make_unique<SdlSession>();
-    if (!session->start_video(title, error))
-        return nullptr;
+    OpenedWindow opened;
+    opened.session = std::make_unique<SdlSession>();
+    if (!opened.session->start_video(title, error))
+        return std::nullopt;
     // The one place the window system is chosen.
-    std::unique_ptr<WindowSystem> window_system =
-        WindowSystem::open(session->window_system(), session->desktop(), warnings);
+    opened.window_system = WindowSystem::open(opened.session->window_system(), opened.session->desktop(), warnings);
     // Read when the window's framebuffer is made; SDL_FRAMEBUFFER_ACCELERATION
     // in the environment still wins.
-    if (window_system->draws_plain_framebuffer())
+    if (opened.window_system->draws_plain_framebuffer())
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    const std::vector<Monitor> monitors = window_system->monitors();
-    const Monitor& monitor = monitors[monitor_under_pointer(monitors)];
-    auto display = SdlDisplay::open(title, monitor.bounds, *window_system, error);
-    if (!display)
-        return nullptr;
+    const std::vector<Monitor> monitors = opened.window_system->monitors();
+    opened.monitor = monitors[monitor_under_pointer(monitors)];
+    opened.display = SdlDisplay::open(title, opened.monitor.bounds, *opened.window_system, error);
+    if (!opened.display)
+        return std::nullopt;
     quit_signals_close_the_host();
-    return std::unique_ptr<SdlHost>(
-        new SdlHost(warnings, std::move(session), std::move(window_system), monitor, std::move(display)));
+    return opened;
+}
+
+std::unique_ptr<SdlHost> SdlHost::open(const Warnings& warnings, std::string& error)
+{
+    std::optional<OpenedWindow> opened = open_window(warnings, error);
+    if (!opened)
+        return nullptr;
+    return std::unique_ptr<SdlHost>(new SdlHost(warnings, std::move(opened->session), std::move(opened->window_system),
+                                                opened->monitor, std::move(opened->display)));
 }
 
 SdlHost::SdlHost(const Warnings& warnings, std::unique_ptr<SdlSession> session,

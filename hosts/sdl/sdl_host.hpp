@@ -60,6 +60,19 @@ private:
     bool m_leave_running = false;
 };
 
+// SDL started for a program, its window system chosen and its full-screen
+// window made on the monitor under the pointer: what a toy and the toy box
+// both stand on.
+struct OpenedWindow {
+    std::unique_ptr<SdlSession> session;  // first: stopped last
+    std::unique_ptr<WindowSystem> window_system;
+    Monitor monitor;
+    std::unique_ptr<SdlDisplay> display;
+};
+// The window for the program whose lines go through `warnings`; nothing, and
+// the reason, when no display can be opened.
+std::optional<OpenedWindow> open_window(const Warnings& warnings, std::string& error);
+
 class SdlHost final : public Host {
 public:
     // Opens the window for the program whose lines go through `warnings`

@@ -8,6 +8,8 @@
                                     take the focus itself once more, then print how long the focus stayed
                                     away from TOY (ms) and whose the keyboard was as TOY read on (see
                                     keyboard_as_toy_reads_on)
+  xclient.py count-keys NAME        open an ordinary window called NAME (prints its id) and print "keys N" each time
+                                    it receives a key press, N the presses so far
   xclient.py idle                   stay connected (an X server with no client resets itself)
   xclient.py above WINDOW           exit 0 if WINDOW has the window manager's "above" state
   xclient.py deaf-wm                take the window manager's part (prints "redirecting") and never answer
@@ -66,9 +68,9 @@ if not display:
     sys.exit("xclient.py: cannot open the X display")
 root = x.XDefaultRootWindow(display)
 GRAB_SUCCESS, GRAB_ASYNC = 0, 1
-FOCUS_IN, FOCUS_OUT, CLIENT_MESSAGE = 9, 10, 33
+KEY_PRESS, FOCUS_IN, FOCUS_OUT, CLIENT_MESSAGE = 2, 9, 10, 33
 NOTIFY_NORMAL, NOTIFY_GRAB, NOTIFY_UNGRAB, NOTIFY_WHILE_GRABBED = 0, 1, 2, 3
-SUBSTRUCTURE_NOTIFY_MASK, SUBSTRUCTURE_REDIRECT_MASK, FOCUS_CHANGE_MASK = 1 << 19, 1 << 20, 1 << 21
+KEY_PRESS_MASK, SUBSTRUCTURE_NOTIFY_MASK, SUBSTRUCTURE_REDIRECT_MASK, FOCUS_CHANGE_MASK = 1, 1 << 19, 1 << 20, 1 << 21
 REVERT_TO_PARENT = 2
 
 
@@ -206,6 +208,18 @@ elif command == "steal":
     keyboard = keyboard_as_toy_reads_on(window, toy)
     focus = max(focus, focus_away_ms(toy, 2.0, until_back=True))
     print("focus %d keyboard %s" % (focus, keyboard))
+elif command == "count-keys":
+    window = x.XCreateSimpleWindow(display, root, 100, 100, 320, 200, 1, 0, 0xFFFFFF)
+    x.XStoreName(display, window, sys.argv[2].encode())
+    x.XSelectInput(display, window, KEY_PRESS_MASK)
+    x.XMapRaised(display, window)
+    x.XSync(display, 0)
+    print("0x%x" % window, flush=True)
+    presses = 0
+    for event in events_for(1e6):
+        if event.type == KEY_PRESS:
+            presses += 1
+            print("keys %d" % presses, flush=True)
 elif command == "idle":
     print("connected", flush=True)
     while True:

@@ -85,7 +85,7 @@ ok "appstreamcli search baby and toddler find every toy"
 
 # First contact: the tool answers --help, and man finds every page.
 toyrun --help | grep -q '^usage: toyrun TOY' || fail "toyrun --help"
-for page in toyrun popnote popbeep hoorayla draw scribbo playkit-session playkit-chooser; do
+for page in toyrun popnote popbeep hoorayla draw scribbo playkit-session playkit-toybox; do
   man -w "$page" >/dev/null 2>&1 || fail "no manual page for $page"
 done
 ok "toyrun --help and the manual pages"
@@ -132,7 +132,7 @@ session_exec=$(sed -n 's/^Exec=//p' /usr/share/wayland-sessions/playkit-toys.des
 [ "$session_exec" = /usr/games/playkit-session ] || fail "the session's entry runs '$session_exec'"
 # (Its evidence goes outside /tmp, which the namespace replaces.)
 session_work=$(mktemp -d -p /var/tmp playkit-session-test.XXXXXX)
-SESSION_EXEC=$session_exec SESSION_CHOOSER=/usr/games/playkit-chooser \
+SESSION_EXEC=$session_exec SESSION_CHOOSER=/usr/games/playkit-toybox \
   tests/e2e/session/run.sh "$session_work" test_choose || fail "the session from its entry (evidence: $session_work)"
 rm -rf "$session_work"
 ok "the session starts from its login-screen entry, every toy comes back, the leave word ends it"

@@ -3,7 +3,7 @@
 
   chooser_screen.py shown EXPECTED.png SECONDS SINCE_MS
       takes screenshots (xwd of the X server that cage draws into) until one
-      shows EXPECTED (playkit-chooser --png) in the largest centred 4:3 area,
+      shows EXPECTED (playkit-toybox --png) in the largest centred 4:3 area,
       for SECONDS at most (EXPECTED may be several, separated by commas:
       any of them); prints how many milliseconds after SINCE_MS (the
       epoch, in ms) that screenshot was taken, or what it saw instead (exit 1)

@@ -1,5 +1,5 @@
 # Shared by the session's end-to-end tests: the "Playkit toys" session
-# (build/playkit-session with build/playkit-chooser) under cage on wlroots'
+# (build/playkit-session with build/playkit-toybox in its kiosk setting) under cage on wlroots'
 # X11 backend, inside an Xvfb of the test's own, so that xdotool's key events
 # on cage's output window reach cage as its keyboard. cage refuses root, so
 # the session runs as nobody. run.sh runs the tests in a mount and network
@@ -8,7 +8,7 @@
 #
 # SESSION_EXEC, when set, is the session's command (the installed package's
 # Exec line) and SESSION_CHOOSER its chooser; by default the build's
-# playkit-session runs the build's playkit-chooser.
+# playkit-session runs the build's playkit-toybox.
 #
 # On top of tests/e2e/lib.sh (wait_for, hold_for, fail, keys, the evidence):
 #   start_session [VAR=VALUE...]   the session, its output window placed to
@@ -35,7 +35,7 @@ SESSION_PID=""
 SESSION_START_MS=""
 SESSION_DISPLAY=:9
 SESSION_EXEC=${SESSION_EXEC:-}
-SESSION_CHOOSER=${SESSION_CHOOSER:-$BUILD/playkit-chooser}
+SESSION_CHOOSER=${SESSION_CHOOSER:-$BUILD/playkit-toybox}
 SESSION_OUTPUTS=${SESSION_OUTPUTS:-1}
 export CHOOSER_AREA=1280x1024+0+0
 # The installed toyrun where the build has none (the package's test).
@@ -82,7 +82,7 @@ process_named() {  # PARENT NAME: the parent's child whose program is NAME
 chooser_pid() {
   local cage
   cage=$(process_named "$SESSION_PID" cage) || { echo "$cage"; return 1; }
-  process_named "$cage" playkit-chooser
+  process_named "$cage" playkit-toybox
 }
 
 start_session() {
@@ -97,7 +97,7 @@ start_session() {
   chmod 700 "$WORK/runtime"
   # No sound server and no sound card here: the toys run silently, as in a
   # session that has none.
-  local command=(env PLAYKIT_CHOOSER="$SESSION_CHOOSER" "$BUILD/playkit-session")
+  local command=(env PLAYKIT_TOY_BOX="$SESSION_CHOOSER" "$BUILD/playkit-session")
   # shellcheck disable=SC2206  # an Exec line is words
   [ -z "$SESSION_EXEC" ] || command=($SESSION_EXEC)
   SESSION_START_MS=$(now_ms)
@@ -119,7 +119,7 @@ output_window() {  # N: cage's window for its output X11-N, the Nth it made (cag
 
 chooser_picture() {  # N: the chooser's own picture of itself with toy N framed
   local png=$WORK/chooser-$1.png
-  [ -s "$png" ] || "$SESSION_CHOOSER" --png "$png" --select "$1" || fail "playkit-chooser --png"
+  [ -s "$png" ] || "$SESSION_CHOOSER" --png "$png" --select "$1" || fail "playkit-toybox --png"
   echo "$png"
 }
 wait_chooser() {

@@ -1,0 +1,17 @@
+// The one-toy lock handed down by the toy box that started the toy. The toy
+// box holds the lock for its whole run and answers the later starts itself;
+// the toy it starts inherits the lock's descriptor, named in the variable
+// PLAYKIT_TOY_BOX_LOCK, and so neither takes the lock nor answers for it.
+// Program thread only, before the window opens.
+#pragma once
+
+namespace playkit::sdl {
+
+// Whether `value` (the variable's, or null) names an open descriptor of a
+// file locked by this very open file (flock is granted again to the open
+// file that holds it, and refused to any other). The descriptor is then kept
+// for the run and closed on any later exec, and the variable is taken out of
+// the environment, so that nothing the toy starts inherits either.
+bool holds_handed_lock(const char* value);
+
+}  // namespace playkit::sdl

@@ -1,0 +1,386 @@
+// playkit-toybox: the chooser of the five toys, full-screen and held as a toy
+// is, that starts the toy chosen as a program of its own in front of it and
+// is back in front, holding, when the toy ends, however it ends. On a desktop
+// it uses the desktop host's window, holds and covers (hosts/sdl/held_window);
+// in the toys' kiosk session (--kiosk) it holds nothing and makes no cover,
+// the compositor showing only its newest window. The state machine, the
+// picture and the toy's deadlines are pure (chooser_state, chooser_picture,
+// toy_watch); this file only moves SDL's events, the clock and the toy's
+// process in and out of them.
+//
+//   playkit-toybox [--kiosk] [--leave-note FILE] [TOY]
+//                              starts TOY at once; FILE gets "left" when a grown-up leaves
+//   playkit-toybox --png FILE [--select N]
+//                              writes the chooser's picture (toy N framed) and ends
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "chooser_picture.hpp"
+#include "chooser_state.hpp"
+#include "headless/png_file.hpp"
+#include "headless/safe_output.hpp"
+#include "sdl/held_window.hpp"
+#include "sdl/monotonic_clock.hpp"
+#include "sdl/one_toy_lock.hpp"
+#include "sdl/sdl_signals.hpp"
+#include "toy_pictures.hpp"
+#include "toy_process.hpp"
+#include "toy_watch.hpp"
+
+using namespace playkit;
+using namespace playkit::session;
+
+namespace {
+
+constexpr const char* PROGRAM = "playkit-toybox";
+constexpr int EXIT_USAGE = 2;
+// How often the toy's end and the blanking are looked at while no event
+// comes and no toy runs.
+constexpr int WAKE_MS = 100;
+// While a toy runs: how often its end is looked for, and, once the toy box
+// is back in front, how often it asks for the keyboard until it has it.
+constexpr int TOY_WAKE_MS = 5;
+// How long after coming back the toy box keeps asking that often.
+constexpr std::int64_t KEEN_MS = 1000;
+
+void say(const std::string& text)
+{
+    std::fprintf(stderr, "%s: %s\n", PROGRAM, text.c_str());
+}
+
+constexpr const char* USAGE = "usage: playkit-toybox [--kiosk] [--leave-note FILE] [TOY] | --png FILE [--select 0-4]\n";
+
+int usage()
+{
+    std::fputs(USAGE, stderr);
+    return EXIT_USAGE;
+}
+
+int write_picture(const std::string& path, std::size_t selected, const ToyPictures& pictures)
+{
+    ChooserState state(0);
+    while (state.selected() != selected) {
+        state.key_down({1, KeyMeaning::right, 0, false}, 0);
+        state.key_up(1);
+    }
+    std::string error;
+    const auto output = headless::SafeOutput::open(path, error);
+    if (!output || !headless::write_png(*output, draw_chooser(state, pictures), error) || !output->finish(error)) {
+        say(error);
+        return 1;
+    }
+    return 0;
+}
+
+KeyPress key_press(const SDL_KeyboardEvent& key)
+{
+    KeyPress press;
+    press.key = int(key.keysym.scancode);
+    press.repeat = key.repeat != 0;
+    const SDL_Keycode sym = key.keysym.sym;
+    switch (sym) {
+    case SDLK_LEFT:
+    case SDLK_KP_4: press.meaning = KeyMeaning::left; break;
+    case SDLK_RIGHT:
+    case SDLK_KP_6: press.meaning = KeyMeaning::right; break;
+    case SDLK_UP:
+    case SDLK_KP_8: press.meaning = KeyMeaning::up; break;
+    case SDLK_DOWN:
+    case SDLK_KP_2: press.meaning = KeyMeaning::down; break;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: press.meaning = KeyMeaning::start; break;
+    default:
+        if (sym >= SDLK_a && sym <= SDLK_z) {
+            press.meaning = KeyMeaning::letter;
+            press.character = char(sym);
+        }
+    }
+    return press;
+}
+
+// The toy under a point of the window, if any.
+std::optional<std::size_t> toy_under(const sdl::HeldWindow& window, int x, int y)
+{
+    const sdl::Area area = window.picture_area();
+    if (area.width <= 0 || area.height <= 0 || x < area.x || y < area.y)
+        return std::nullopt;
+    return toy_at(int(std::int64_t(x - area.x) * PICTURE_WIDTH / area.width),
+                  int(std::int64_t(y - area.y) * PICTURE_HEIGHT / area.height));
+}
+
+bool write_leave_note(const std::string& path)
+{
+    if (path.empty())
+        return true;
+    std::FILE* note = std::fopen(path.c_str(), "w");
+    const bool written = note && std::fputs("left\n", note) >= 0;
+    if ((note && std::fclose(note) != 0) || !written) {
+        say(path + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+struct Options {
+    bool kiosk = false;
+    std::string leave_note;
+    std::optional<std::size_t> first_toy;
+};
+
+// The toy in front of the toy box, and what it must do by when.
+struct RunningToy {
+    ToyProcess process;
+    std::size_t index;
+    ToyWatch watch;
+};
+
+class ToyBox {
+public:
+    ToyBox(const Options& options, const ToyPictures& pictures, sdl::HeldWindow& window,
+           std::unique_ptr<sdl::OneToyLock> lock)
+        : m_options(options), m_pictures(pictures), m_window(window), m_lock(std::move(lock)), m_state(now_ms())
+    {
+    }
+
+    int run()
+    {
+        m_window.hold(m_clock.now());
+        m_keen_until = now_ms() + KEEN_MS;
+        if (m_options.first_toy)
+            carry_out(m_state.choose(*m_options.first_toy));
+        while (!m_done)
+            step();
+        if (m_toy)
+            m_toy->process.stop();
+        return m_status;
+    }
+
+private:
+    std::int64_t now_ms() const { return m_clock.now().count * 1000 / TICKS_PER_SECOND; }
+    bool chooser_in_front() const { return !m_toy || m_toy->watch.toy_box_in_front(); }
+
+    void step()
+    {
+        if (m_redraw && chooser_in_front())
+            m_window.show(draw_chooser(m_state, m_pictures));
+        m_redraw = false;
+        const bool quick = m_toy || now_ms() < m_keen_until;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, quick ? TOY_WAKE_MS : WAKE_MS) != 0) {
+            take(event);
+            while (SDL_PollEvent(&event) != 0)
+                take(event);
+        }
+        if (sdl::quit_signal_received() || m_window.gone()) {
+            // Asked to end from outside (the session is ending): not a grown-up's leaving.
+            m_status = 1;
+            m_done = true;
+        }
+        const std::int64_t now = now_ms();
+        m_state.tick(now);
+        look_after_toy(now);
+        if (m_lock && m_lock->front_asked() && chooser_in_front()) {
+            SDL_RaiseWindow(m_window.window());
+            m_keen_until = now + KEEN_MS;
+        }
+        if (chooser_in_front() && !m_window.holding()) {
+            m_window.hold(m_clock.now());
+            m_keen_until = now + KEEN_MS;
+            m_redraw = true;
+        }
+        // Back in front: the keyboard asked for at every wake until it is surely ours.
+        if (m_window.holding() && now < m_keen_until)
+            m_window.ask_again(m_clock.now());
+        m_window.check(m_clock.now());
+    }
+
+    void take(const SDL_Event& event)
+    {
+        const std::int64_t now = now_ms();
+        if (m_window.take_event(event, m_clock.now()))
+            return;
+        const auto before = std::make_tuple(m_state.selected(), m_state.leave_progress(), m_state.blank());
+        Action action;
+        switch (event.type) {
+        case SDL_KEYDOWN: action = m_state.key_down(key_press(event.key), now); break;
+        case SDL_KEYUP: m_state.key_up(int(event.key.keysym.scancode)); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which != SDL_TOUCH_MOUSEID)
+                action = m_state.tap(toy_under(m_window, event.button.x, event.button.y), now);
+            break;
+        case SDL_FINGERDOWN: {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(m_window.window(), &width, &height);
+            action = m_state.tap(
+                toy_under(m_window, int(event.tfinger.x * float(width)), int(event.tfinger.y * float(height))), now);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                m_state.forget_held_keys();
+                if (m_toy && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    m_toy->watch.came_in_front(now);
+                else if (m_toy)
+                    m_toy->watch.left_front(now);
+            }
+            m_redraw = true;
+            break;
+        case SDL_QUIT:
+            m_status = 1;
+            m_done = true;
+            break;
+        default: break;
+        }
+        carry_out(action);
+        if (before != std::make_tuple(m_state.selected(), m_state.leave_progress(), m_state.blank()))
+            m_redraw = true;
+    }
+
+    void carry_out(const Action& action)
+    {
+        const std::int64_t now = now_ms();
+        if (action.kind == Action::Kind::start_toy) {
+            std::string error;
+            // The holds given back first, so that the toy's window can take them.
+            m_window.let_go();
+            std::optional<ToyProcess> process = ToyProcess::start(own_folder() + "/" + TOY_NAMES[action.toy], error,
+                                                                  m_lock ? m_lock->descriptor() : -1);
+            if (!process) {
+                say("cannot start " + error);
+                m_state.toy_ended(now);
+                return;
+            }
+            m_toy.emplace(RunningToy{*process, action.toy, ToyWatch(now)});
+        } else if (action.kind == Action::Kind::leave) {
+            if (m_toy)
+                m_toy->watch.end_wanted(now);
+            m_status = write_leave_note(m_options.leave_note) ? 0 : 1;
+            m_done = true;
+        }
+    }
+
+    void look_after_toy(std::int64_t now)
+    {
+        if (!m_toy)
+            return;
+        const std::string name = TOY_NAMES[m_toy->index];
+        if (const std::optional<std::string> how = m_toy->process.ended()) {
+            if (*how != "ended with status 0")
+                say(name + " " + *how + "; back to the chooser");
+            m_toy.reset();
+            m_state.toy_ended(now);
+            m_redraw = true;
+            return;
+        }
+        std::string why;
+        switch (m_toy->watch.due(now, why)) {
+        case ToyWatch::Due::ask_to_end:
+            if (!why.empty())
+                say(name + " " + why);
+            m_toy->process.ask_to_end();
+            break;
+        case ToyWatch::Due::kill:
+            say(name + " " + why);
+            m_toy->process.kill();
+            break;
+        case ToyWatch::Due::nothing: break;
+        }
+    }
+
+    const Options& m_options;
+    const ToyPictures& m_pictures;
+    sdl::HeldWindow& m_window;
+    std::unique_ptr<sdl::OneToyLock> m_lock;
+    sdl::MonotonicClock m_clock;
+    ChooserState m_state;
+    std::optional<RunningToy> m_toy;
+    std::int64_t m_keen_until = 0;
+    bool m_redraw = true;
+    bool m_done = false;
+    int m_status = 0;
+};
+
+int run_toy_box(const Options& options, const ToyPictures& pictures)
+{
+    const sdl::Warnings warnings(PROGRAM);
+    // One toy at a time, the toy box's included: the toy box holds the lock
+    // for its whole run and hands it to each toy it starts.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* display = wayland && *wayland ? wayland : x11 ? x11 : "";
+    sdl::OneToyLock::Answer place = sdl::OneToyLock::take(std::getenv("XDG_RUNTIME_DIR"), display, PROGRAM);
+    if (place.outcome == sdl::OneToyLock::Outcome::another_runs) {
+        warnings.say(sdl::already_running_line(PROGRAM, place.running));
+        return 0;
+    }
+    // The chooser lets the screen blank; a toy in front holds it on itself.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A tap comes as a finger; the mouse event SDL would make of it too is not wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    std::string error;
+    const std::unique_ptr<sdl::HeldWindow> window = sdl::HeldWindow::open(warnings, !options.kiosk, error);
+    if (!window) {
+        warnings.say_fatal(error);
+        return 1;
+    }
+    ToyBox box(options, pictures, *window, std::move(place.lock));
+    return box.run();
+}
+
+std::optional<std::size_t> toy_named(std::string_view name)
+{
+    for (std::size_t toy = 0; toy < TOY_COUNT; ++toy)
+        if (name == TOY_NAMES[toy])
+            return toy;
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    sdl::catch_quit_signals();
+    std::string png;
+    Options options;
+    std::size_t selected = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if ((argument == "--png" || argument == "--leave-note") && i + 1 < argc)
+            (argument == "--png" ? png : options.leave_note) = argv[++i];
+        else if (argument == "--kiosk")
+            options.kiosk = true;
+        else if (argument == "--select" && i + 1 < argc) {
+            const std::string_view number = argv[++i];
+            if (number.size() != 1 || number[0] < '0' || std::size_t(number[0] - '0') >= TOY_COUNT)
+                return usage();
+            selected = std::size_t(number[0] - '0');
+        } else if (argument == "--help" || argument == "-h") {
+            std::fputs(USAGE, stdout);
+            std::puts("Shows the five toys full-screen and starts the one chosen; see playkit-toybox(6).");
+            return 0;
+        } else if (!options.first_toy && argument.substr(0, 1) != "-" && toy_named(argument)) {
+            options.first_toy = toy_named(argument);
+        } else {
+            if (argument.substr(0, 1) != "-")
+                std::fprintf(stderr, "%s: no toy named %.*s\n", PROGRAM, int(argument.size()), argument.data());
+            return usage();
+        }
+    }
+    std::string problems;
+    const ToyPictures pictures = make_toy_pictures(problems);
+    if (!problems.empty())
+        say("some toys have no picture: " + problems);
+    if (!png.empty())
+        return write_picture(png, selected, pictures);
+    return run_toy_box(options, pictures);
+}
