@@ -9,9 +9,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <set>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "toy_process.hpp"
