@@ -39,13 +39,15 @@ bool socket_address(const std::string& path, sockaddr_un& address)
     return true;
 }
 
-// The name the running toy wrote into the lock file: letters and digits only.
+// The name the running toy (or toy box) wrote into the lock file: letters,
+// digits and hyphens only.
 std::string running_name(int lock_fd)
 {
     char text[32];
     const ssize_t count = pread(lock_fd, text, sizeof text, 0);
     std::string name;
-    for (ssize_t i = 0; i < count && ((text[i] >= 'a' && text[i] <= 'z') || (text[i] >= '0' && text[i] <= '9')); ++i)
+    for (ssize_t i = 0;
+         i < count && ((text[i] >= 'a' && text[i] <= 'z') || (text[i] >= '0' && text[i] <= '9') || text[i] == '-'); ++i)
         name += text[i];
     return name;
 }

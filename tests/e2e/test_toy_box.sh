@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The toy box on a desktop (openbox, then xfwm4): started with a toy, the toy
+# comes in front of it and holds the keyboard; the toy ended by its own key
+# under a stream of keys, the toy box is back in front holding the keyboard at
+# once, and no key reaches another program's window on the desktop (a window
+# that counts the keys it receives). One toy at a time: a later start of the
+# toy box or of a toy says so and ends. Then its faults, with stand-in toys:
+# a toy that never shows a window and ignores SIGTERM is asked, then killed,
+# and the chooser comes back; the leave word typed while a toy starts ends the
+# toy box and its toy; a toy box killed takes its toy with it. And the
+# session: it gives up only after three quick failures in a row.
+. "$(dirname "$0")/lib.sh"
+keyboard_held() { if python3 "$E2E_DIR/xclient.py" keyboard-free; then echo "the keyboard is free"; return 1; fi; }
+no_key_elsewhere() {
+  local got
+  got=$(grep -c '^keys' "$WORK/counter.log" || true)
+  [ "$got" = 0 ] || { echo "$got key(s) reached the other program's window"; return 1; }
+}
+toy_of() {  # BOX PROGRAM: the toy box's child running PROGRAM (a script's or a program's)
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+    [[ " $(tr '\0' ' ' <"/proc/$child/cmdline" 2>/dev/null)" == *" $2 "* ]] && { echo "$child"; return 0; }
+  done
+  echo "no $2 under the toy box"
+  return 1
+}
+box_in_front() {  # WINDOW: focused and holding the keyboard
+  has_focus "$1" >/dev/null || { echo "focus not on the toy box"; return 1; }
+  keyboard_held
+}
+# A stream of key presses, as a child's at the keyboard, for SECONDS.
+stream_keys() {
+  local end=$(($(now_ms) + $(ms_of "$1")))
+  while (($(now_ms) < end)); do xdotool key --delay 0 a 2>/dev/null || true; sleep 0.12; done
+}
+# The toy's end key, again until the toy has ended (its keyboard buffer may
+# be full of the stream's keys); then the time it ended, in ms.
+end_toy() {  # PID
+  local _
+  for _ in $(seq 100); do
+    alive "$1" || { now_ms; return 0; }
+    xdotool key --delay 0 shift+Tab
+    for _ in $(seq 10); do alive "$1" || break; sleep 0.02; done
+  done
+  fail "the toy did not end on Shift-Tab"
+}
+export XDG_RUNTIME_DIR=$WORK/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export SDL_AUDIODRIVER=dummy
+
+hand_over() {  # WM: the toy in front and back, under a stream of keys
+  local wm=$1 box toy window started back
+  spawn "box-$wm" "$BUILD/playkit-toybox" popnote
+  box=$SPAWNED
+  wait_for "the toy box to start popnote" "" toy_of "$box" "$BUILD/popnote"
+  toy=$WAIT_SEEN
+  wait_window "$toy" popnote
+  wait_focused "$WINDOW"
+  wait_for "the keyboard held by popnote" "" keyboard_held
+  window=$(xdotool search --all --onlyvisible --pid "$box" --name '^playkit-toybox$' | head -n 1)
+  [ -n "$window" ] || fail "$wm: no window of the toy box"
+  for round in 1 2 3; do
+    stream_keys 2 &
+    local streaming=$!
+    sleep 0.3
+    started=$(end_toy "$toy")
+    wait_for "the toy box back in front holding the keyboard" "" box_in_front "$window"
+    back=$(($(now_ms) - started))
+    wait "$streaming"
+    no_key_elsewhere || fail "$wm, round $round: $(no_key_elsewhere)"
+    alive "$box" || fail "$wm: the toy box ended"
+    echo "     $wm, round $round: the toy box back in front, holding, $back ms after the toy ended"
+    # The chooser has popnote framed: Enter starts it again.
+    keys Return
+    wait_for "the toy box to start popnote again" "" toy_of "$box" "$BUILD/popnote"
+    toy=$WAIT_SEEN
+    wait_window "$toy" popnote
+    wait_focused "$WINDOW"
+    wait_for "the keyboard held by popnote" "" keyboard_held
+  done
+  # One toy at a time: the toy box holds the place, and answers for its toy.
+  local status=0
+  timeout 20 "$BUILD/playkit-toybox" draw 2>"$WORK/second.err" || status=$?
+  [ "$status:$(cat "$WORK/second.err")" = "0:playkit-toybox is already running: brought it to the front" ] ||
+    fail "$wm: a second toy box ended with $status saying: $(cat "$WORK/second.err")"
+  status=0
+  timeout 20 "$BUILD/draw" 2>"$WORK/second.err" || status=$?
+  [ "$status:$(cat "$WORK/second.err")" = "0:playkit-toybox is already running (one toy at a time): brought it to the front" ] ||
+    fail "$wm: draw started meanwhile ended with $status saying: $(cat "$WORK/second.err")"
+  alive "$toy" || fail "$wm: popnote ended on a later start"
+  end_toy "$toy" >/dev/null
+  wait_for "the toy box back in front holding the keyboard" "" box_in_front "$window"
+  type_word
+  wait_gone "$box"
+  status=0
+  wait "$box" || status=$?
+  [ "$status" = 0 ] || fail "$wm: the toy box ended with status $status after the leave word"
+  no_key_elsewhere || fail "$wm: $(no_key_elsewhere)"
+}
+type_word() { KEY_GAP=0.1 keys e x i t Return; }
+
+start_x 1280x1024
+spawn counter python3 "$E2E_DIR/xclient.py" count-keys counter
+wait_named_window counter
+hand_over openbox
+stop_wm
+start_xfwm4
+wait_for "xfwm4 to manage the display" "" wmctrl -m
+hand_over xfwm4
+
+# The faults, with a stand-in beside a copy of the toy box: it shows no
+# window and ignores SIGTERM.
+mkdir "$WORK/box"
+cp "$BUILD/playkit-toybox" "$WORK/box/"
+printf '#!/bin/sh\ntrap "" TERM\necho started >>"%s"\nwhile :; do sleep 0.05; done\n' "$WORK/stand-in.log" >"$WORK/box/popnote"
+chmod +x "$WORK/box/popnote"
+spawn stuck "$WORK/box/playkit-toybox" popnote
+box=$SPAWNED
+wait_for "the stand-in to start" "" toy_of "$box" "$WORK/box/popnote"
+toy=$WAIT_SEEN
+window=$(wait_for "the toy box's window" "" window_of "$box" playkit-toybox; echo "$WAIT_SEEN")
+started=$(now_ms)
+wait_gone "$toy"
+took=$(($(now_ms) - started))
+wait_for "the toy box back in front holding the keyboard" "" box_in_front "$window"
+grep -q "popnote did not come in front within 3 s of its start; ending it" "$WORK/stuck.log" &&
+  grep -q "popnote did not end within 2 s of being asked; killing it" "$WORK/stuck.log" ||
+  fail "the toy box did not say why it ended the stand-in: $(cat "$WORK/stuck.log")"
+((took >= 4000 && took < 8000)) || fail "the stand-in was ended $took ms after its start, not about 5 s"
+echo "     a toy that never shows a window and ignores SIGTERM: killed $took ms after its start, the chooser back"
+# The leave word while a toy starts: the toy box and its toy end.
+keys Return
+wait_for "the stand-in to start again" "" toy_of "$box" "$WORK/box/popnote"
+toy=$WAIT_SEEN
+type_word
+wait_gone "$box"
+status=0
+wait "$box" || status=$?
+[ "$status" = 0 ] || fail "the toy box ended with status $status on the leave word while its toy started"
+wait_gone "$toy"
+# A toy box killed takes its toy with it.
+spawn killed "$WORK/box/playkit-toybox" popnote
+box=$SPAWNED
+wait_for "the stand-in to start" "" toy_of "$box" "$WORK/box/popnote"
+toy=$WAIT_SEEN
+kill -9 "$box"
+wait_gone "$toy"
+
+# The session starts cage again after a quick failure, and gives up only
+# after three in a row, saying so (here a cage that fails at once).
+mkdir "$WORK/bin"
+printf '#!/bin/sh\necho run >>"%s"\nexit 1\n' "$WORK/cage-runs" >"$WORK/bin/cage"
+chmod +x "$WORK/bin/cage"
+status=0
+PATH=$WORK/bin:$PATH timeout 30 "$BUILD/playkit-session" 2>"$WORK/session.err" || status=$?
+[ "$status" = 1 ] || fail "the session ended with status $status, not 1"
+[ "$(grep -c run "$WORK/cage-runs")" = 3 ] || fail "the session ran cage $(grep -c run "$WORK/cage-runs") times, not 3"
+grep -q "within seconds of starting, 3 times in a row; giving up" "$WORK/session.err" ||
+  fail "the session did not say why it gave up: $(cat "$WORK/session.err")"
+pass
