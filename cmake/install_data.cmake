@@ -27,7 +27,9 @@ foreach(TOY_NAME IN LISTS PLAYKIT_PROGRAMS)
   set(TOY_QUIT "${${TOY_NAME}_quit}")
   set(TOY_ENDS "${${TOY_NAME}_web_end}")
   set(TOY_MENU_NAME "${${TOY_NAME}_menu_name}")
-  set(TOY_EXEC "${CMAKE_INSTALL_PREFIX}/${PLAYKIT_INSTALL_GAMESDIR}/${TOY_NAME}")
+  # Started from the menu, a toy runs inside the toy box: its own end key
+  # (which a child may press) brings back the toy box's chooser.
+  set(TOY_EXEC "${CMAKE_INSTALL_PREFIX}/${PLAYKIT_INSTALL_GAMESDIR}/playkit-toybox ${TOY_NAME}")
   set(TOY_DESKTOP_ID "${TOY_NAME}.desktop")
   set(TOY_APPSTREAM_ID "${PLAYKIT_APPSTREAM_PREFIX}.${TOY_NAME}")
   string(TOUPPER "${TOY_NAME}" TOY_NAME_UPPER)

@@ -39,6 +39,12 @@ target_link_options(playkit-toybox PRIVATE -Wl,--as-needed)
 playkit_own_code(playkit-toybox)
 
 set(SESSION_TOY_BOX "${CMAKE_INSTALL_PREFIX}/${PLAYKIT_INSTALL_GAMESDIR}/playkit-toybox")
+# The toy box's own menu entry, beside the toys' (which start each toy inside it).
+set(TOY_BOX_EXEC "${SESSION_TOY_BOX}")
+configure_file(${CMAKE_SOURCE_DIR}/session/playkit-toybox.desktop.in
+               ${PLAYKIT_GENERATED_SHARE}/applications/playkit-toybox.desktop @ONLY)
+install(FILES ${PLAYKIT_GENERATED_SHARE}/applications/playkit-toybox.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 configure_file(${CMAKE_SOURCE_DIR}/session/playkit-session.in ${CMAKE_BINARY_DIR}/playkit-session @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(SESSION_EXEC "${CMAKE_INSTALL_PREFIX}/${PLAYKIT_INSTALL_GAMESDIR}/playkit-session")

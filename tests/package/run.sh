@@ -90,8 +90,10 @@ for page in toyrun popnote popbeep hoorayla draw scribbo playkit-session playkit
 done
 ok "toyrun --help and the manual pages"
 
-# Each toy from its menu entry: the Exec line, full-screen under Xvfb with a
-# window manager, ended by the key a grown-up would press.
+# Each toy from its menu entry: the Exec line starts it inside the toy box,
+# full-screen under Xvfb with a window manager; the toy's own key brings the
+# toy box's chooser back, and the leave word ends the toy box. The toy run
+# by its own name stays the plain toy.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
@@ -107,7 +109,8 @@ for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
 declare -A quit_key=([popnote]=shift+Tab [popbeep]=shift+Tab [hoorayla]=Escape [draw]=q [scribbo]=q)
 for toy in popnote popbeep hoorayla draw scribbo; do
   exec_line=$(sed -n 's/^Exec=//p' "/usr/share/applications/$toy.desktop")
-  [ "$exec_line" = "/usr/games/$toy" ] || fail "$toy's menu entry runs '$exec_line'"
+  [ "$exec_line" = "/usr/games/playkit-toybox $toy" ] || fail "$toy's menu entry runs '$exec_line'"
+  # shellcheck disable=SC2086  # an Exec line is words
   SDL_AUDIODRIVER=dummy $exec_line >"$work/$toy.log" 2>&1 &
   toy_pid=$!
   pids+=("$toy_pid")
@@ -115,15 +118,32 @@ for toy in popnote popbeep hoorayla draw scribbo; do
     fail "$toy's window did not appear: $(cat "$work/$toy.log")"
   # hoorayla's first Escape cuts its pictures short, the one at its prompt ends it.
   for _ in $(seq 50); do
-    kill -0 "$toy_pid" 2>/dev/null || break
+    xdotool search --onlyvisible --name "^$toy\$" >/dev/null 2>&1 || break
     xdotool key "${quit_key[$toy]}"
     sleep 0.2
   done
+  kill -0 "$toy_pid" 2>/dev/null || fail "the toy box ended with $toy: $(cat "$work/$toy.log")"
+  timeout 10 xdotool search --sync --onlyvisible --name '^playkit-toybox$' >/dev/null ||
+    fail "the toy box's chooser did not come back after $toy"
+  sleep 0.3
+  for key in e x i t Return; do xdotool key "$key"; sleep 0.1; done
   status=0
   wait "$toy_pid" || status=$?
-  [ "$status" = 0 ] || fail "$toy ended with status $status: $(cat "$work/$toy.log")"
+  [ "$status" = 0 ] || fail "the toy box with $toy ended with status $status: $(cat "$work/$toy.log")"
 done
-ok "every toy starts from its menu entry and ends with its own key"
+entry_exec=$(sed -n 's/^Exec=//p' /usr/share/applications/playkit-toybox.desktop)
+[ "$entry_exec" = /usr/games/playkit-toybox ] || fail "the toy box's menu entry runs '$entry_exec'"
+SDL_AUDIODRIVER=dummy /usr/games/popnote >"$work/plain.log" 2>&1 &
+toy_pid=$!
+pids+=("$toy_pid")
+timeout 10 xdotool search --sync --onlyvisible --name '^popnote$' >/dev/null || fail "plain popnote did not show"
+for _ in $(seq 50); do
+  kill -0 "$toy_pid" 2>/dev/null || break
+  xdotool key shift+Tab
+  sleep 0.2
+done
+wait "$toy_pid" || fail "plain popnote did not end with status 0 on its own key"
+ok "every toy starts from its menu entry inside the toy box, its key brings the chooser back, the leave word ends it"
 
 # The session from its login-screen entry: cage on an X server of its own,
 # in a namespace of its own (tests/e2e/session/), every toy chosen and back,
