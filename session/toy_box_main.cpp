@@ -328,10 +328,18 @@ int run_toy_box(const Options& options, const ToyPictures& pictures)
     // A tap comes as a finger; the mouse event SDL would make of it too is not wanted.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     std::string error;
+    const bool class_named = std::getenv("SDL_VIDEO_X11_WMCLASS") != nullptr;
     const std::unique_ptr<sdl::HeldWindow> window = sdl::HeldWindow::open(warnings, !options.kiosk, error);
     if (!window) {
         warnings.say_fatal(error);
         return 1;
+    }
+    // The window class the host named after the toy box is not passed on:
+    // each toy's window is of its own class (its menu entry's, its icon's).
+    // SDL names the toy box's later windows after its program anyway.
+    if (!class_named) {
+        unsetenv("SDL_VIDEO_X11_WMCLASS");
+        unsetenv("SDL_VIDEO_WAYLAND_WMCLASS");
     }
     ToyBox box(options, pictures, *window, std::move(place.lock));
     return box.run();

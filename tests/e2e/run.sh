@@ -3,7 +3,7 @@
 #   tests/e2e/run.sh [--repeat N] [BUILD_DIR] [TEST...]   (default: build, every test)
 # With --repeat N the suite runs N times and each test's passes, failures and
 # slowest time are reported; a failing run's output is kept in full.
-# Needs: xvfb, openbox, xfwm4, xdotool, wmctrl, x11-apps (xwd, xlogo),
+# Needs: xvfb, openbox, xfwm4, xdotool, wmctrl, x11-apps (xwd, xlogo), x11-utils (xprop),
 # x11-xserver-utils (xrandr), python3, pulseaudio, pulseaudio-utils,
 # pipewire, pipewire-bin, pipewire-pulse, wireplumber, dbus; it says at once
 # which are missing, and how to install them.
@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # The programs the tests run, each with the Debian package that has it.
 declare -A package_of=([Xvfb]=xvfb [openbox]=openbox [xfwm4]=xfwm4 [xdotool]=xdotool [wmctrl]=wmctrl
-  [xwd]=x11-apps [xlogo]=x11-apps [xrandr]=x11-xserver-utils [python3]=python3 [pulseaudio]=pulseaudio
+  [xwd]=x11-apps [xlogo]=x11-apps [xprop]=x11-utils [xrandr]=x11-xserver-utils [python3]=python3 [pulseaudio]=pulseaudio
   [pactl]=pulseaudio-utils [parec]=pulseaudio-utils [dbus-daemon]=dbus
   [pipewire]=pipewire-bin [pipewire-pulse]=pipewire-pulse [wireplumber]=wireplumber)
 missing=() packages=()

@@ -57,6 +57,8 @@ hand_over() {  # WM: the toy in front and back, under a stream of keys
   wait_window "$toy" popnote
   wait_focused "$WINDOW"
   wait_for "the keyboard held by popnote" "" keyboard_held
+  # The toy's window is of its own class (its menu entry's), not the toy box's.
+  xprop -id "$WINDOW" WM_CLASS | grep -q '"popnote"' || fail "$wm: popnote's window class: $(xprop -id "$WINDOW" WM_CLASS)"
   window=$(xdotool search --all --onlyvisible --pid "$box" --name '^playkit-toybox$' | head -n 1)
   [ -n "$window" ] || fail "$wm: no window of the toy box"
   for round in 1 2 3; do
