@@ -155,10 +155,17 @@ public:
     {
         m_window.hold(m_clock.now());
         m_keen_until = now_ms() + KEEN_MS;
-        if (m_options.first_toy)
-            carry_out(m_state.choose(*m_options.first_toy));
-        while (!m_done)
+        // The toy named on the command line comes once the toy box is in
+        // front (or a second on): a desktop that puts the toy box full
+        // screen after the toy's window opened would put it over the toy.
+        const std::int64_t first_toy_by = now_ms() + KEEN_MS;
+        while (!m_done) {
+            if (m_options.first_toy && !m_first_toy_started && (m_focused || now_ms() >= first_toy_by)) {
+                m_first_toy_started = true;
+                carry_out(m_state.choose(*m_options.first_toy));
+            }
             step();
+        }
         if (m_toy)
             m_toy->process.stop();
         return m_status;
@@ -228,6 +235,7 @@ private:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                 event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 m_state.forget_held_keys();
+                m_focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                 if (m_toy && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     m_toy->watch.came_in_front(now);
                 else if (m_toy)
@@ -306,6 +314,8 @@ private:
     std::optional<RunningToy> m_toy;
     std::int64_t m_keen_until = 0;
     bool m_redraw = true;
+    bool m_focused = false;
+    bool m_first_toy_started = false;
     bool m_done = false;
     int m_status = 0;
 };

@@ -63,8 +63,13 @@ void HeldWindow::hold(Ticks now)
     if (!m_holds)
         return;
     m_window_system.take_holds(window(), now);
-    if (m_covers)
+    if (m_covers) {
+        // Back in front after another window: full screen again where the
+        // desktop took it away (sway does, for a new full-screen window).
+        if (!(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN))
+            m_window_system.make_full_screen(window(), m_opened.monitor);
         return;
+    }
     // The first time: the covers and the full-screen state, in the window
     // system's order (as a toy takes them once its first picture is up).
     const bool covers_first = m_window_system.covers_before_full_screen();
