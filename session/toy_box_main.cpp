@@ -199,6 +199,10 @@ private:
             SDL_RaiseWindow(m_window.window());
             m_keen_until = now + KEEN_MS;
         }
+        // The toy took the keyboard back after the toy box had it for a
+        // moment: the toy box lets go again, so as not to fight it.
+        if (!chooser_in_front() && m_window.holding())
+            m_window.let_go();
         if (chooser_in_front() && !m_window.holding()) {
             m_window.hold(m_clock.now());
             m_keen_until = now + KEEN_MS;
@@ -244,8 +248,14 @@ private:
             m_redraw = true;
             break;
         case SDL_QUIT:
-            m_status = 1;
-            m_done = true;
+            // A close request from the window manager (Alt+F4, which a child
+            // may press while a toy starts and the toy box holds nothing) does
+            // not end the toy box on a desktop: the leave word does, or a
+            // signal. In the kiosk it is the session ending.
+            if (m_options.kiosk) {
+                m_status = 1;
+                m_done = true;
+            }
             break;
         default: break;
         }

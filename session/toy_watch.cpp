@@ -5,7 +5,9 @@ namespace playkit::session {
 
 void ToyWatch::came_in_front(std::int64_t now_ms)
 {
-    if (m_stage == Stage::starting) {
+    // Also back from leaving: the focus came to the toy box for a moment
+    // (a desktop handing it round) and the toy took it back, so it lives.
+    if (m_stage == Stage::starting || (m_stage == Stage::leaving && !m_end_wanted)) {
         m_stage = Stage::in_front;
         m_since_ms = now_ms;
     }

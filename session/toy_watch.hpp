@@ -22,7 +22,8 @@ public:
 
     explicit ToyWatch(std::int64_t started_ms) : m_since_ms(started_ms) {}
 
-    // The toy box lost the keyboard to the toy's window.
+    // The toy box lost the keyboard to the toy's window (again, after a
+    // left_front, when the toy still runs and takes it back).
     void came_in_front(std::int64_t now_ms);
     // The keyboard came back to the toy box while the toy still runs (its
     // window went).

@@ -6,7 +6,7 @@
 # that counts the keys it receives). One toy at a time: a later start of the
 # toy box or of a toy says so and ends. Then its faults, with stand-in toys:
 # a toy that never shows a window and ignores SIGTERM is asked, then killed,
-# and the chooser comes back; the leave word typed while a toy starts ends the
+# and the chooser comes back (a close request meanwhile does not end it); the leave word typed while a toy starts ends the
 # toy box and its toy; a toy box killed takes its toy with it. And the
 # session: it gives up only after three quick failures in a row.
 . "$(dirname "$0")/lib.sh"
@@ -122,9 +122,13 @@ wait_for "the stand-in to start" "" toy_of "$box" "$WORK/box/popnote"
 toy=$WAIT_SEEN
 window=$(wait_for "the toy box's window" "" window_of "$box" playkit-toybox; echo "$WAIT_SEEN")
 started=$(now_ms)
+# While the toy starts the toy box holds nothing: Alt+F4 reaches the window
+# manager, whose close request does not end the toy box.
+xdotool key --delay 0 alt+F4
 wait_gone "$toy"
 took=$(($(now_ms) - started))
 wait_for "the toy box back in front holding the keyboard" "" box_in_front "$window"
+alive "$box" || fail "the toy box ended on a close request"
 grep -q "popnote did not come in front within 3 s of its start; ending it" "$WORK/stuck.log" &&
   grep -q "popnote did not end within 2 s of being asked; killing it" "$WORK/stuck.log" ||
   fail "the toy box did not say why it ended the stand-in: $(cat "$WORK/stuck.log")"

@@ -71,8 +71,10 @@ smash_on() {  # WM
   local status=0
   wait "$box" || status=$?
   [ "$status" = 0 ] || fail "$wm: the toy box ended with status $status on the leave word after the smash"
-  local ended
-  ended=$(grep -c 'ended with status 0\|back to the chooser' "$WORK/box-$wm.log" || true)
+  # A toy in front is never taken for gone: only the test's kills end toys
+  # other than by their own keys.
+  ! grep "left the front but did not end\|did not come in front" "$WORK/box-$wm.log" ||
+    fail "$wm: the toy box ended a toy that was in front"
   echo "     $wm: ${seconds} s of smash: $(head -n1 "$WORK/smash-$wm.txt"); $started toys started, $(grep -c 'by signal 9' "$WORK/box-$wm.log" || true) killed by the test; keys elsewhere 0; longest time with no toy and the focus away: $longest_away ms ($samples samples)"
 }
 
