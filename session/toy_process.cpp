@@ -47,6 +47,7 @@ std::optional<ToyProcess> ToyProcess::start(const std::string& program, std::str
     // calls that are safe in the child of a threaded program.
     std::vector<std::string> variables = toy_environment(lock_fd);
     std::vector<char*> envp;
+    envp.reserve(variables.size() + 1);
     for (std::string& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
