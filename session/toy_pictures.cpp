@@ -33,10 +33,14 @@ std::optional<RgbImage> last_picture(std::string_view toy_name, std::string& pro
     options.record_sound = false;
     headless::HeadlessHost host(*script, options);
     // The last picture the toy drew, before its end left the text screen.
+    // Copied only when it changed: the host shows the screen at every poll.
     Screen picture;
-    host.on_show = [&picture](const Screen& screen) {
-        if (screen.is_graphics())
+    std::optional<std::uint64_t> copied;
+    host.on_show = [&picture, &copied](const Screen& screen) {
+        if (screen.is_graphics() && copied != screen.generation) {
             picture = screen;
+            copied = screen.generation;
+        }
     };
     try {
         run_program(host, toy->main);
