@@ -177,8 +177,14 @@ private:
 
     void step()
     {
-        if (m_redraw && chooser_in_front())
+        // The picture's place follows the monitors' sizes as SDL learns
+        // them, which may be after the window was first drawn.
+        if (chooser_in_front() && m_window.picture_area() != m_shown_area)
+            m_redraw = true;
+        if (m_redraw && chooser_in_front()) {
             m_window.show(draw_chooser(m_state, m_pictures));
+            m_shown_area = m_window.picture_area();
+        }
         m_redraw = false;
         const bool quick = m_toy || now_ms() < m_keen_until;
         SDL_Event event;
@@ -235,6 +241,9 @@ private:
                 toy_under(m_window, int(event.tfinger.x * float(width)), int(event.tfinger.y * float(height))), now);
             break;
         }
+        case SDL_DISPLAYEVENT:  // a monitor's size with it: the chooser's place
+            m_redraw = true;
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                 event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -323,6 +332,7 @@ private:
     ChooserState m_state;
     std::optional<RunningToy> m_toy;
     std::int64_t m_keen_until = 0;
+    sdl::Area m_shown_area;
     bool m_redraw = true;
     bool m_focused = false;
     bool m_first_toy_started = false;

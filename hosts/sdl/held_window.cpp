@@ -36,14 +36,15 @@ HeldWindow::~HeldWindow()
 
 Area HeldWindow::picture_area() const
 {
-    // The first monitor's part of the window: where the compositor extends
-    // the window over every monitor (from the layout's origin), the others
-    // stay black.
+    // On a desktop the window is on one monitor: the whole of it. In a kiosk
+    // the compositor extends the window over every monitor (from the
+    // layout's origin): the picture goes on the first monitor's part, and
+    // the others stay black.
     const Area whole = m_display->whole();
     Area part = whole;
-    SDL_Rect first;
-    if (SDL_GetNumVideoDisplays() > 1 && SDL_GetDisplayBounds(0, &first) == 0 && first.x >= 0 && first.y >= 0 &&
-        first.x < whole.width && first.y < whole.height && (first.w < whole.width || first.h < whole.height)) {
+    SDL_Rect first{};
+    if (!m_holds && SDL_GetNumVideoDisplays() > 1 && SDL_GetDisplayBounds(0, &first) == 0 && first.x >= 0 &&
+        first.y >= 0 && first.x < whole.width && first.y < whole.height) {
         part = {first.x, first.y, std::min(first.w, whole.width - first.x), std::min(first.h, whole.height - first.y)};
     }
     return SdlDisplay::picture_area_in(part);
@@ -103,6 +104,7 @@ bool HeldWindow::take_event(const SDL_Event& event, Ticks now)
         m_gone = m_gone || m_window_system.window_gone();
         return true;
     case SDL_DISPLAYEVENT:
+        m_display->invalidate();
         if (m_covers) {
             m_covers->cover(window());
             m_window_system.hold_windows(m_covers->windows());

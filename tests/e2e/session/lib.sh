@@ -97,7 +97,17 @@ start_session() {
   chmod 700 "$WORK/runtime"
   # No sound server and no sound card here: the toys run silently, as in a
   # session that has none.
-  local command=(env PLAYKIT_TOY_BOX="$SESSION_CHOOSER" "$BUILD/playkit-session")
+  # With several outputs, cage's windows are resized from wlroots' 1024x768
+  # below, and SDL keeps the monitors' sizes as it found them: the toy box
+  # starts once they have their size, as a real monitor has from the start.
+  local toy_box=$SESSION_CHOOSER
+  if [ "$SESSION_OUTPUTS" -gt 1 ]; then
+    toy_box=$WORK/toy-box-once-sized
+    printf '#!/bin/sh\nwhile [ ! -e "%s" ]; do sleep 0.05; done\nexec "%s" "$@"\n' "$WORK/outputs-sized" \
+      "$SESSION_CHOOSER" >"$toy_box"
+    chmod 755 "$toy_box"
+  fi
+  local command=(env PLAYKIT_TOY_BOX="$toy_box" "$BUILD/playkit-session")
   # shellcheck disable=SC2206  # an Exec line is words
   [ -z "$SESSION_EXEC" ] || command=($SESSION_EXEC)
   SESSION_START_MS=$(now_ms)
@@ -110,6 +120,7 @@ start_session() {
     wait_for "cage's output window X11-$n" "" output_window "$n"
     xdotool windowsize "$WAIT_SEEN" 1280 1024 windowmove "$WAIT_SEEN" $(((n - 1) * 1280)) 0 windowfocus "$WAIT_SEEN"
   done
+  touch "$WORK/outputs-sized"
 }
 output_window() {  # N: cage's window for its output X11-N, the Nth it made (cage titles them after its client)
   local windows
