@@ -205,10 +205,21 @@ private:
             SDL_RaiseWindow(m_window.window());
             m_keen_until = now + KEEN_MS;
         }
-        // The toy took the keyboard back after the toy box had it for a
-        // moment: the toy box lets go again, so as not to fight it.
-        if (!chooser_in_front() && m_window.holding())
+        // The focus on the toy box while its toy is in front: the toy's window
+        // went, or the desktop handed the focus round for a moment. The toy
+        // box asks for the keyboard; granted, no window of the toy holds it
+        // any more, and the toy has left the front. Once the focus goes to
+        // the toy again, the toy box lets go, so as not to fight it.
+        if (m_toy && m_focused && m_toy->watch.toy_in_front()) {
+            if (!m_window.holding()) {
+                m_window.hold(m_clock.now());
+                m_keen_until = now + KEEN_MS;
+            }
+            if (m_window.keyboard_held())
+                m_toy->watch.left_front(now);
+        } else if (!chooser_in_front() && m_window.holding() && !m_focused) {
             m_window.let_go();
+        }
         if (chooser_in_front() && !m_window.holding()) {
             m_window.hold(m_clock.now());
             m_keen_until = now + KEEN_MS;
@@ -249,10 +260,8 @@ private:
                 event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 m_state.forget_held_keys();
                 m_focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-                if (m_toy && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                if (m_toy && !m_focused)
                     m_toy->watch.came_in_front(now);
-                else if (m_toy)
-                    m_toy->watch.left_front(now);
             }
             m_redraw = true;
             break;

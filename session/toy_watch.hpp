@@ -37,6 +37,8 @@ public:
     Due due(std::int64_t now_ms, std::string& why);
     // Whether the toy box should hold the keyboard and show the chooser now.
     bool toy_box_in_front() const { return m_stage != Stage::starting && m_stage != Stage::in_front; }
+    // Whether the toy has come in front and not left.
+    bool toy_in_front() const { return m_stage == Stage::in_front; }
 
 private:
     enum class Stage : std::uint8_t { starting, in_front, leaving, asked, killed };

@@ -44,6 +44,9 @@ public:
     // front; the covers and the full-screen state stay.
     void let_go();
     bool holding() const { return m_holding; }
+    // Whether it holds the keyboard now (X11: its grab granted, so no other
+    // window holds it).
+    bool keyboard_held() const { return m_holding && (!m_holds || m_window_system.keyboard_held()); }
     // While holding: asks for the keyboard and the focus again at once, as
     // when the focus comes back (for the moments after another window went).
     void ask_again(Ticks now);

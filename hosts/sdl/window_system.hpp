@@ -116,6 +116,9 @@ public:
     virtual void take_system_event(const SDL_SysWMmsg& /*message*/, Ticks /*now*/) {}
     // Another program destroyed the toy's window.
     virtual bool window_gone() const { return false; }
+    // Whether the holds have the keyboard now, as far as the window system
+    // tells (X11: the grab granted); where it does not, whether they were taken.
+    virtual bool keyboard_held() const { return true; }
     // Readies SDL to destroy the toy's window after window_gone.
     virtual void settle_destroyed_window(SDL_Window* /*toy*/) {}
 };

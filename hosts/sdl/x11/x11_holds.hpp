@@ -58,6 +58,8 @@ public:
     void take_event(const XEvent& event, Ticks now);
     // Another program destroyed the toy's window.
     bool window_gone() const { return m_window_gone; }
+    // Whether the keyboard grab was granted at the last asking.
+    bool keyboard_held() const { return m_keyboard_held; }
 
 private:
     X11Holds(const X11Window& window, const X11Desktop& desktop, Warnings warnings);

@@ -97,6 +97,7 @@ public:
             m_holds->take_event(message.msg.x11.event, now);
     }
     bool window_gone() const override { return m_holds && m_holds->window_gone(); }
+    bool keyboard_held() const override { return m_holds && m_holds->keyboard_held(); }
     void settle_destroyed_window(SDL_Window* toy) override
     {
         if (const std::optional<X11Window> x11 = x11_window(toy))
