@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
+#include "common/variable_set.hpp"
 #include "playkit/errors.hpp"
 #include "sdl/audio_driver.hpp"
 #include "sdl/sdl_keymap.hpp"
@@ -42,19 +44,16 @@ bool SdlSession::start_video(std::string_view program, std::string& error)
     name_window_class(program);
     const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
     m_desktop = ready_window_systems(wayland_display, std::getenv("XDG_CURRENT_DESKTOP"));
-    const std::optional<DesktopOffers>& wayland = m_desktop.wayland;
     // Only drivers that show something on a screen; SDL would otherwise fall
     // back to an invisible off-screen one. SDL_VIDEODRIVER still decides.
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    std::string order = chosen && *chosen ? chosen : "";
+    std::string order = variable_set(chosen) ? chosen : "";
     if (order.empty()) {  // over an empty SDL_VIDEODRIVER too, which SDL would read as "any"
-        order = video_driver_order(wayland_display, std::getenv("DISPLAY"),
-                                   wayland ? wayland->compositor : Compositor::unknown);
+        order = video_driver_order(m_desktop, std::getenv("DISPLAY"));
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, order.c_str(), SDL_HINT_OVERRIDE);
     }
-    // SDL's Wayland driver would crash inside SDL_Init on a desktop without a seat.
-    if (wayland && !wayland->seat && order.rfind("wayland", 0) == 0) {
-        error = no_seat_error(wayland_display);
+    if (std::optional<std::string> refused = video_start_refused(m_desktop, order, wayland_display)) {
+        error = std::move(*refused);
         return false;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -306,8 +305,7 @@ void SdlHost::bring_to_front(Ticks now)
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED)
         SDL_RestoreWindow(window);
     SDL_RaiseWindow(window);
-    if (m_window_system)
-        m_window_system->focus_gained(now);  // takes the holds again, as when the focus comes back
+    m_window_system->focus_gained(now);  // takes the holds again, as when the focus comes back
 }
 
 void SdlHost::rest_until(const Screen& screen, Ticks until, RestEnd end)

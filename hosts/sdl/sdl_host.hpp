@@ -31,7 +31,6 @@
 #include "sdl/sdl_audio.hpp"
 #include "sdl/sdl_display.hpp"
 #include "sdl/warnings.hpp"
-#include "sdl/wayland/wayland_hold_report.hpp"
 #include "sdl/window_system.hpp"
 
 namespace playkit::sdl {
