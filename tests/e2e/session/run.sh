@@ -21,7 +21,7 @@ mount -t tmpfs -o mode=1777 tmpfs /tmp || { echo "run.sh: cannot mount a fresh /
 for kept in "$repo" "$BUILD"; do
   case $kept in
     /tmp/*)
-      mkdir -p "$kept" && mount --bind "/proc/self/fd/9/${kept#/tmp/}" "$kept" ||
+      mkdir -p "$kept" && mount --no-canonicalize --bind "/proc/self/fd/9/${kept#/tmp/}" "$kept" ||
         { echo "run.sh: cannot keep $kept under the fresh /tmp" >&2; exit 2; } ;;
   esac
 done
