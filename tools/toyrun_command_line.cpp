@@ -201,7 +201,7 @@ Options parse_options(int argc, char** argv, StandardOutput standard_output)
     if (options.keys && options.keys_file)
         usage("--keys and --keys-file cannot both be given");
     const int to_standard_output =
-        (options.outputs.png == "-") + (options.outputs.sound == "-") + (options.outputs.wav == "-") + 0;
+        (options.outputs.png == "-") + (options.outputs.sound == "-") + (options.outputs.wav == "-");
     if (to_standard_output > 1)
         usage("only one output can go to standard output (-)");
     return options;

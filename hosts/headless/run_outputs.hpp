@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sound_sample_rate.hpp"
 #include "headless/headless_host.hpp"
 #include "headless/safe_output.hpp"
 #include "headless/speaker_timeline.hpp"
@@ -17,7 +18,7 @@
 namespace playkit::headless {
 
 // The speaker's WAV: 16-bit mono at this rate.
-inline constexpr int WAV_SAMPLE_RATE = 48000;
+inline constexpr int WAV_SAMPLE_RATE = SOUND_SAMPLE_RATE;
 
 struct RunOutputPaths {
     std::string png;    // empty: not written

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/milliseconds_until.hpp"
 #include "common/variable_set.hpp"
 #include "playkit/errors.hpp"
 #include "sdl/audio_driver.hpp"
@@ -248,13 +249,18 @@ bool SdlHost::show_pending(const Screen& screen) const
     // a showing sooner.
     if (!m_first_shown && !m_polled && screen.generation == 0 && m_clock.now() < START_GRACE)
         return false;
+    return differs_from_shown(screen);
+}
+
+bool SdlHost::differs_from_shown(const Screen& screen) const
+{
     return m_show_all || screen.generation != m_shown_generation;
 }
 
 void SdlHost::show_final(const Screen& screen)
 {
-    // Whatever the refresh: the window closes right after.
-    if (m_show_all || screen.generation != m_shown_generation)
+    // Whatever the refresh and the start's grace: the window closes right after.
+    if (differs_from_shown(screen))
         m_display->show(screen);
     m_shown_generation = screen.generation;
 }

@@ -105,6 +105,8 @@ private:
     // Shows the screen if it changed and a refresh has passed since the last showing.
     void show_if_due(const Screen& screen);
     bool show_pending(const Screen& screen) const;
+    // Whether the window shows something other than the screen as it stands.
+    bool differs_from_shown(const Screen& screen) const;
     // Pumps (unless `pumped` already), shows, steps a clock-driven player and
     // ends the run on a quit request.
     enum class Pump { now, done };
