@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "scoped_variable.hpp"
 #include "sdl/audio_device_thread.hpp"
 
 namespace playkit::sdl {
@@ -38,29 +39,7 @@ std::optional<AudioDeviceThread::News> next_news(AudioDeviceThread& thread)
     return std::nullopt;
 }
 
-// Sets an environment variable for the test, and puts back what was there.
-class Variable {
-public:
-    Variable(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~Variable()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    Variable(const Variable&) = delete;
-    Variable& operator=(const Variable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using playkit::testing::ScopedVariable;
 
 TEST(SdlAudioDeviceThread, ALostDeviceIsOpenedOnTheDriverStartedAnew)
 {
@@ -68,39 +47,40 @@ TEST(SdlAudioDeviceThread, ALostDeviceIsOpenedOnTheDriverStartedAnew)
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path written = folder / "sound.raw";
-    const Variable file("SDL_DISKAUDIOFILE", written.string());
-    const Variable driver("SDL_AUDIODRIVER", "dummy");
+    const ScopedVariable file("SDL_DISKAUDIOFILE", written.c_str());
+    const ScopedVariable driver("SDL_AUDIODRIVER", "dummy");
     {
         AudioDeviceThread thread(silence, std::make_shared<int>(0));
+        using What = AudioDeviceThread::News::What;
+        // Whether the next news is `what` (the error, when it is not).
+        const auto news_is = [&](What what) -> ::testing::AssertionResult {
+            const std::optional<AudioDeviceThread::News> news = next_news(thread);
+            if (!news)
+                return ::testing::AssertionFailure() << "no news";
+            if (news->what != what)
+                return ::testing::AssertionFailure() << "other news than expected: " << news->error;
+            return ::testing::AssertionSuccess();
+        };
+        // Closes the device (as lost, or for quiet) and opens it again.
+        const auto reopen = [&](bool lost) {
+            thread.want_closed(lost);
+            EXPECT_TRUE(news_is(What::closed));
+            thread.want_open();
+            EXPECT_TRUE(news_is(What::opened));
+        };
         thread.want_open();
-        std::optional<AudioDeviceThread::News> news = next_news(thread);
-        ASSERT_TRUE(news);
-        ASSERT_EQ(news->what, AudioDeviceThread::News::What::opened) << news->error;
+        ASSERT_TRUE(news_is(What::opened));
 
         // Closed as lost, with another driver named meanwhile: the next
         // opening starts the driver again, and so finds the new one.
         setenv("SDL_AUDIODRIVER", "disk", 1);
-        thread.want_closed(true);
-        news = next_news(thread);
-        ASSERT_TRUE(news);
-        EXPECT_EQ(news->what, AudioDeviceThread::News::What::closed);
-        thread.want_open();
-        news = next_news(thread);
-        ASSERT_TRUE(news);
-        ASSERT_EQ(news->what, AudioDeviceThread::News::What::opened) << news->error;
+        reopen(true);
         EXPECT_TRUE(fs::exists(written)) << "the device is still the first driver's";
 
         // Closed for quiet, the driver stays: nothing is started anew.
         fs::remove(written);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        thread.want_closed(false);
-        news = next_news(thread);
-        ASSERT_TRUE(news);
-        EXPECT_EQ(news->what, AudioDeviceThread::News::What::closed);
-        thread.want_open();
-        news = next_news(thread);
-        ASSERT_TRUE(news);
-        ASSERT_EQ(news->what, AudioDeviceThread::News::What::opened) << news->error;
+        reopen(false);
         EXPECT_TRUE(fs::exists(written)) << "the driver was started anew";
         EXPECT_TRUE(thread.finish(std::chrono::seconds(30)));
     }

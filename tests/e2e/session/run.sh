@@ -11,8 +11,8 @@ if [ -z "${PLAYKIT_SESSION_NAMESPACE:-}" ]; then
   exec unshare --mount --net env PLAYKIT_SESSION_NAMESPACE=1 bash "$0" "$@"
 fi
 repo=$(cd "$here/../../.." && pwd)
-BUILD=$(cd "${1:-$repo/build}" && pwd) || { echo "run.sh: no build directory ${1:-build}" >&2; exit 2; }
-export BUILD
+source "$here/../runner_arguments.sh"
+runner_arguments "$here" "$repo/build" "$@"
 # The fresh /tmp would hide a clone or a build that lies in the old one: the
 # old one stays reachable through a descriptor, and they are bound back at
 # their own paths.
@@ -27,13 +27,6 @@ for kept in "$repo" "$BUILD"; do
 done
 exec 9<&-
 mount -t tmpfs tmpfs /dev/shm 2>/dev/null || true
-shift || true
-tests=()
-if [ $# -gt 0 ]; then
-  for name in "$@"; do tests+=("$here/${name%.sh}.sh"); done
-else
-  tests=("$here"/test_*.sh)
-fi
 failed=0
 for test in "${tests[@]}"; do
   "$test" || failed=$((failed + 1))
