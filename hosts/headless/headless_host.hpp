@@ -97,7 +97,8 @@ private:
 
     void show(const Screen& screen);
     void advance_to(Ticks when);
-    void check_limit() const;
+    // Stops the run (RunStopped) at the time limit, or once a recording has failed.
+    void stop_if_due() const;
     void deliver_keys(KeyboardBuffer& keys);
 
     KeyScript m_script;

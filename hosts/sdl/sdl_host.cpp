@@ -33,13 +33,13 @@ constexpr Ticks START_GRACE{TICKS_PER_SECOND / 4};
 
 }  // namespace
 
-SdlSession::~SdlSession()
+SdlRuntime::~SdlRuntime()
 {
     if (!m_leave_running)
         SDL_Quit();
 }
 
-bool SdlSession::start_video(std::string_view program, std::string& error)
+bool SdlRuntime::start_video(std::string_view program, std::string& error)
 {
     set_hold_hints();
     name_window_class(program);
@@ -69,7 +69,7 @@ bool SdlSession::start_video(std::string_view program, std::string& error)
 std::unique_ptr<SdlHost> SdlHost::open(const Warnings& warnings, std::string& error)
 {
     const std::string& title = warnings.program();
-    auto session = std::make_unique<SdlSession>();
+    auto session = std::make_unique<SdlRuntime>();
     if (!session->start_video(title, error))
         return nullptr;
     // The one place the window system is chosen.
@@ -89,7 +89,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const Warnings& warnings, std::string& er
         new SdlHost(warnings, std::move(session), std::move(window_system), monitor, std::move(display)));
 }
 
-SdlHost::SdlHost(const Warnings& warnings, std::unique_ptr<SdlSession> session,
+SdlHost::SdlHost(const Warnings& warnings, std::unique_ptr<SdlRuntime> session,
                  std::unique_ptr<WindowSystem> window_system, const Monitor& monitor,
                  std::unique_ptr<SdlDisplay> display)
     : m_title(warnings.program()),
@@ -281,7 +281,7 @@ void SdlHost::show_if_due(const Screen& screen)
         m_first_shown = now;
 }
 
-void SdlHost::run_once(const Screen& screen, Pump pump)
+void SdlHost::take_turn(const Screen& screen, Pump pump)
 {
     if (pump == Pump::now)
         pump_events();
@@ -320,7 +320,7 @@ void SdlHost::rest_until(const Screen& screen, Ticks until, RestEnd end)
     // with what it finds; pumping here as well would only ask twice.
     Pump pump = Pump::done;
     while (true) {
-        run_once(screen, pump);
+        take_turn(screen, pump);
         if (end == RestEnd::at_key_or_time && m_intake.holds_keys())
             return;
         const Ticks now = m_clock.now();
@@ -352,7 +352,7 @@ void SdlHost::poll(const Screen& screen, KeyboardBuffer& keys)
     if (const std::optional<Ticks> rest = m_pacer.charge_poll(now, pace)) {
         rest_until(screen, *rest, RestEnd::at_key_or_time);
     } else if (now - m_last_pump >= PUMP_INTERVAL || m_quit_requested) {
-        run_once(screen);
+        take_turn(screen);
     } else {
         m_audio->catch_up(now);
         show_if_due(screen);
@@ -364,7 +364,7 @@ void SdlHost::poll(const Screen& screen, KeyboardBuffer& keys)
 void SdlHost::wait_until(const Screen& screen, KeyboardBuffer& keys, const std::function<bool()>& done)
 {
     while (true) {
-        run_once(screen);
+        take_turn(screen);
         m_intake.hand_over(keys);
         const std::uint64_t steps_seen = m_audio->steps();
         if (done())
