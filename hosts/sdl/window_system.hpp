@@ -86,15 +86,15 @@ WindowSystemKind window_system_kind(std::string_view video_driver);
 // monitor_covers.cpp): open, once SDL's video has started; then, as the
 // toy's window is made, draws_plain_framebuffer, monitors (the one under the
 // pointer gets the toy) and map_window; once its first picture is up,
-// take_holds, covers_before_full_screen, make_full_screen and the covers
-// (connection_lost, monitors, cover_flags, make_full_screen, place_cover for
-// each), then hold_windows. While the toy runs, after every pump of SDL's
-// events follow_holds, and from the events the window system's own
-// (take_system_event, then window_gone), the focus (focus_gained,
-// focus_lost) and a changed display (the covers again, hold_windows); at
-// every turn of the host's loop check_holds, then the covers' check
-// (watches_monitors, monitors_changed, now and then monitors) and
-// hold_windows; a later start of the toy asking for the front,
+// take_holds, covers_before_full_screen, then the toy's make_full_screen and
+// the covers (connection_lost, monitors, cover_flags, and for each cover
+// make_full_screen and place_cover) in the order it says, then hold_windows.
+// While the toy runs: after every pump of SDL's events follow_holds; among
+// the events, the window system's own (take_system_event, then window_gone),
+// the focus (focus_gained, focus_lost) and a changed display (the covers
+// again, hold_windows); at every turn of the host's loop check_holds, then
+// the covers' check (watches_monitors, monitors_changed, now and then
+// monitors) and hold_windows; a later start of the toy asking for the front,
 // focus_gained. At the end, give_back_holds, the covers destroyed, and
 // settle_destroyed_window where window_gone said so.
 class WindowSystem {
