@@ -25,12 +25,13 @@
 
 #include "chooser_picture.hpp"
 #include "chooser_state.hpp"
-#include "headless/png_file.hpp"
-#include "headless/safe_output.hpp"
+#include "files/png_file.hpp"
+#include "files/safe_output.hpp"
 #include "sdl/held_window.hpp"
 #include "sdl/monotonic_clock.hpp"
 #include "sdl/one_toy_lock.hpp"
 #include "sdl/sdl_signals.hpp"
+#include "sdl/window_system.hpp"
 #include "toy_pictures.hpp"
 #include "toy_process.hpp"
 #include "toy_watch.hpp"
@@ -72,8 +73,8 @@ int write_picture(const std::string& path, std::size_t selected, const ToyPictur
         state.key_up(1);
     }
     std::string error;
-    const auto output = headless::SafeOutput::open(path, error);
-    if (!output || !headless::write_png(*output, draw_chooser(state, pictures), error) || !output->finish(error)) {
+    const auto output = files::SafeOutput::open(path, error);
+    if (!output || !files::write_png(*output, draw_chooser(state, pictures), error) || !output->finish(error)) {
         say(error);
         return 1;
     }
@@ -354,9 +355,7 @@ int run_toy_box(const Options& options, const ToyPictures& pictures)
     const sdl::Warnings warnings(PROGRAM);
     // One toy at a time, the toy box's included: the toy box holds the lock
     // for its whole run and hands it to each toy it starts.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* x11 = std::getenv("DISPLAY");
-    const char* display = wayland && *wayland ? wayland : x11 ? x11 : "";
+    const char* display = sdl::lock_display_name(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
     sdl::OneToyLock::Answer place = sdl::OneToyLock::take(std::getenv("XDG_RUNTIME_DIR"), display, PROGRAM);
     if (place.outcome == sdl::OneToyLock::Outcome::another_runs) {
         warnings.say(sdl::already_running_line(PROGRAM, place.running));

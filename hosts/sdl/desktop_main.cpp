@@ -8,6 +8,7 @@
 #include "playkit/run_program.hpp"
 #include "sdl/handed_lock.hpp"
 #include "sdl/sdl_host.hpp"
+#include "sdl/window_system.hpp"
 
 namespace playkit::sdl {
 
@@ -19,9 +20,7 @@ int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
     // the front instead, before it opens a window of its own. A toy started
     // by the toy box has the toy box's lock, and the toy box answers for it.
     const bool handed = holds_handed_lock(std::getenv("PLAYKIT_TOY_BOX_LOCK"));
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* x11 = std::getenv("DISPLAY");
-    const char* display = wayland && *wayland ? wayland : x11 ? x11 : "";
+    const char* display = lock_display_name(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
     OneToyLock::Answer place;
     if (!handed)
         place = OneToyLock::take(std::getenv("XDG_RUNTIME_DIR"), display, name);
