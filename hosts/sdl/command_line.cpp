@@ -30,13 +30,13 @@ std::optional<int> answer_command_line(const ProgramTexts& texts, int argc, cons
     const std::string_view first = argv[1] ? argv[1] : "";
     if (argc == 2 && (first == "--help" || first == "-h"))
         return put("usage: " + name + " [--help | --version]\n" + name + ": " + std::string(texts.summary) +
-                   ".\nIt fills the screen and holds the keyboard; it takes no arguments. " +
-                   std::string(texts.quit) + "\nman " + name + " says the rest.\n");
+                   ".\nIt fills the screen and holds the keyboard; it takes no arguments. " + std::string(texts.quit) +
+                   "\nman " + name + " says the rest.\n");
     if (argc == 2 && first == "--version")
         return put(name + " (playkit toys) " + std::string(texts.version) + "\n");
     const std::string line = name + ": takes no arguments, not \"" + printable(first) + "\"" +
-                             (argc > 2 ? " and " + std::to_string(argc - 2) + " more" : std::string()) +
-                             " (" + name + " --help says what it does)\n";
+                             (argc > 2 ? " and " + std::to_string(argc - 2) + " more" : std::string()) + " (" + name +
+                             " --help says what it does)\n";
     std::fputs(line.c_str(), stderr);
     return EXIT_USAGE;
 }

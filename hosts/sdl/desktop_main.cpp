@@ -21,9 +21,11 @@ int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
     const char* display = wayland && *wayland ? wayland : x11 ? x11 : "";
     OneToyLock::Answer place = OneToyLock::take(std::getenv("XDG_RUNTIME_DIR"), display, name);
     if (place.outcome == OneToyLock::Outcome::another_runs) {
-        warnings.say(already_running_line(name, place.running));
+        warnings.say(already_running_line(name, place));
         return 0;
     }
+    if (place.outcome == OneToyLock::Outcome::no_lock)
+        warnings.say(no_lock_line(place));
     std::string error;
     const auto host = SdlHost::open(warnings, error);
     if (!host) {
