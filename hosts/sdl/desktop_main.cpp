@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "playkit/run_program.hpp"
+#include "sdl/alsa_messages.hpp"
 #include "sdl/sdl_host.hpp"
 
 namespace playkit::sdl {
@@ -26,6 +27,7 @@ int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
     }
     if (place.outcome == OneToyLock::Outcome::no_lock)
         warnings.say(no_lock_line(place));
+    silence_alsa_library_lines();  // the host's own line says there is no sound
     std::string error;
     const auto host = SdlHost::open(warnings, error);
     if (!host) {
