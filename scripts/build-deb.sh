@@ -28,7 +28,7 @@ if ! (cd "$work/src" && dpkg-buildpackage -us -uc -b) >"$out/build.log" 2>&1; th
     grep -A 30 "The following tests FAILED" "$out/build.log" | grep -E "^[[:space:]]+[0-9]+ - " >&2
     echo "build-deb: the unit tests above failed inside the package build" >&2
   else
-    grep -E "error:|Error [0-9]|^dh_[a-z_]+: error" "$out/build.log" | grep -v "layering\." | head -n 20 >&2 ||
+    grep -E "error:|Error [0-9]|^dh_[a-z_]+: error" "$out/build.log" | grep -v -e layering -e toy_includes_ | head -n 20 >&2 ||
       tail -n 40 "$out/build.log" >&2
   fi
   echo "build-deb: dpkg-buildpackage failed; the whole log is $out/build.log" >&2
