@@ -25,7 +25,15 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 run_as_root=()
-[ "$(id -u)" -eq 0 ] || run_as_root=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  # Debian installed with a root password has no sudo.
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps: ${missing[*]} must be installed, which needs root: run this again as root" \
+      "(su -, then cd back here), or install them as root with apt install" >&2
+    exit 1
+  fi
+  run_as_root=(sudo)
+fi
 log=$(mktemp -t install-deps.XXXXXX.log)
 export DEBIAN_FRONTEND=noninteractive
 # Wait for a dpkg lock that another install holds rather than fail at once.
