@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(mkdir -p "${1:-build-deb}" && cd "${1:-build-deb}" && pwd)
 
-scripts/install-deps.sh debhelper dpkg-dev fakeroot lintian librsvg2-bin
+# What it installs is for the build alone: `apt autoremove` takes it away.
+PLAYKIT_DEPS_AUTO=1 scripts/install-deps.sh build-essential debhelper dpkg-dev fakeroot lintian librsvg2-bin
 
 # dpkg-buildpackage writes its results beside the source folder, so the copy
 # sits one level down in a scratch folder of its own.

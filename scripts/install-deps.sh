@@ -3,7 +3,7 @@
 # Only packages that are missing are installed; root or sudo is needed then.
 # It says one line per step; apt's own output goes to a log that is shown
 # only when a step fails.
-#   scripts/install-deps.sh [MORE_PACKAGES...]
+#   [PLAYKIT_DEPS_AUTO=1] scripts/install-deps.sh [MORE_PACKAGES...]
 set -euo pipefail
 
 packages=(
@@ -50,5 +50,11 @@ step() {
 }
 step "updating the package lists" apt-get "${apt_options[@]}" update
 step "installing ${missing[*]}" apt-get "${apt_options[@]}" install -y --no-install-recommends "${missing[@]}"
+# Tools installed only for a build (PLAYKIT_DEPS_AUTO=1, as build-deb.sh asks)
+# are marked as apt's own choice, so that `apt autoremove` takes them away
+# again once nothing needs them.
+if [ "${PLAYKIT_DEPS_AUTO:-0}" = 1 ]; then
+  step "marking ${missing[*]} as removable by apt autoremove" apt-mark auto "${missing[@]}"
+fi
 rm -f "$log"
 echo "install-deps: done"
