@@ -10,8 +10,9 @@
 # they were before the first command. One failure fails the check.
 # Needs root and Debian's archive; takes about ten minutes (it builds the
 # packages in the root), so it is not in CI's default run.
-#   tests/parents/run.sh [FOLDER]   (the root is made in FOLDER, default a new
-#                                    one under /var/tmp, and removed after)
+#   [DEB_BUILD_OPTIONS=...] tests/parents/run.sh [FOLDER]
+# The root is made in a new folder in FOLDER (default /var/tmp) and removed
+# after.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 here=$(pwd)
@@ -36,7 +37,11 @@ finish() {
   exit
 }
 # in_root COMMAND: root's login shell in the root, as `su -` gives it.
-in_root() { chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 /bin/bash -l -c "$1"; }
+# DEB_BUILD_OPTIONS, where set, reaches it as it would a parent's.
+in_root() {
+  chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS"} \
+    /bin/bash -l -c "$1"
+}
 
 # The archive this machine installs from.
 mirror=$(sed -n 's/^URIs: *\(http[^ ]*\/debian\)\/*$/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
