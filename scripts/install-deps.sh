@@ -3,7 +3,7 @@
 # Only packages that are missing are installed; root or sudo is needed then.
 # It says one line per step; apt's own output goes to a log that is shown
 # only when a step fails.
-#   [PLAYKIT_DEPS_AUTO=1] scripts/install-deps.sh [MORE_PACKAGES...]
+#   [PLAYKIT_DEPS_RECORD=FILE] scripts/install-deps.sh [MORE_PACKAGES...]
 set -euo pipefail
 
 packages=(
@@ -50,11 +50,10 @@ step() {
 }
 step "updating the package lists" apt-get "${apt_options[@]}" update
 step "installing ${missing[*]}" apt-get "${apt_options[@]}" install -y --no-install-recommends "${missing[@]}"
-# Tools installed only for a build (PLAYKIT_DEPS_AUTO=1, as build-deb.sh asks)
-# are marked as apt's own choice, so that `apt autoremove` takes them away
-# again once nothing needs them.
-if [ "${PLAYKIT_DEPS_AUTO:-0}" = 1 ]; then
-  step "marking ${missing[*]} as removable by apt autoremove" apt-mark auto "${missing[@]}"
+# The packages installed here, added to the file PLAYKIT_DEPS_RECORD names
+# (build-deb.sh keeps one, so that they can be removed again).
+if [ -n "${PLAYKIT_DEPS_RECORD:-}" ]; then
+  printf '%s\n' "${missing[@]}" >>"$PLAYKIT_DEPS_RECORD"
 fi
 rm -f "$log"
 echo "install-deps: done"
