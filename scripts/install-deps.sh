@@ -48,12 +48,15 @@ step() {
     exit 1
   fi
 }
+installed_packages() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | sed -n 's/^ii  *//p' | sort; }
+[ -z "${PLAYKIT_DEPS_RECORD:-}" ] || installed_packages >"$log.before"
 step "updating the package lists" apt-get "${apt_options[@]}" update
 step "installing ${missing[*]}" apt-get "${apt_options[@]}" install -y --no-install-recommends "${missing[@]}"
-# The packages installed here, added to the file PLAYKIT_DEPS_RECORD names
-# (build-deb.sh keeps one, so that they can be removed again).
+# Every package this install added, its dependencies too, added to the file
+# PLAYKIT_DEPS_RECORD names (build-deb.sh keeps one, so that they can be
+# removed again).
 if [ -n "${PLAYKIT_DEPS_RECORD:-}" ]; then
-  printf '%s\n' "${missing[@]}" >>"$PLAYKIT_DEPS_RECORD"
+  installed_packages | comm -13 "$log.before" - >>"$PLAYKIT_DEPS_RECORD"
 fi
-rm -f "$log"
+rm -f "$log" "$log.before"
 echo "install-deps: done"
