@@ -8,8 +8,8 @@
 # system reads it (lightdm --show-config, the packages' files, the account);
 # after the undo and the removal, the root's files and packages must be as
 # they were before the first command. One failure fails the check.
-# Needs root and Debian's archive; takes about ten minutes (it builds the
-# packages in the root), so it is not in CI's default run.
+# Needs root and Debian's archive; takes about 2 minutes on 15 cores (it
+# builds the packages in the root).
 #   [DEB_BUILD_OPTIONS=...] tests/parents/run.sh [FOLDER]
 # The root is made in a new folder in FOLDER (default /var/tmp) and removed
 # after.
@@ -84,6 +84,7 @@ snapshot() {
       sort -z | xargs -0 sha256sum" >"$1"
 }
 snapshot "$work/before"
+cp -a "$root/etc" "$work/etc.before"
 
 # run_blocks KIND: every block of that kind, in order; a block is one shell
 # script, ended at its first failing command.
@@ -149,6 +150,8 @@ if diff "$work/before" "$work/after" >"$log"; then
   ok "after the undo and the removal the root is as it was"
 else
   head -n 40 "$log"
+  diff -r --no-dereference "$work/etc.before" "$root/etc" 2>&1 | grep -v -e '^Only in' -e 'shadow-' -e 'passwd-' -e 'group-' |
+    head -n 40
   fail "after the undo and the removal the root is not as it was ($(grep -c '^[<>]' "$log") lines differ)"
 fi
 finish
