@@ -72,7 +72,9 @@ git clone -q "$here" "$root/root/playkit-toys" || { fail "cloning the repository
 
 # The root's files and packages, to compare with after the undo. What the
 # undo cannot give back byte for byte and no parent would miss is left out:
-# the account tools' backups, caches rebuilt by triggers, logs.
+# the account tools' backups, caches rebuilt by triggers, logs; the XML
+# catalog, which the packages' scripts write again in another order, is
+# compared by its entries.
 snapshot() {
   in_root "dpkg-query -W -f='\${Package} \${Status}\n' | sort
     find /etc /usr /var/lib/AccountsService /home /root -xdev \
@@ -80,8 +82,9 @@ snapshot() {
       ! -name '*-' ! -name '*.lock' ! -name ld.so.cache ! -path '*/__pycache__*' ! -name '*.pyc' \
       ! -path /usr/share/info/dir ! -path '/etc/apt/*' ! -path /root/.bash_history \
       -printf '%p %y %m %U %l\n' | sort
-    find /etc /var/lib/AccountsService -xdev -type f ! -name '*-' ! -name ld.so.cache ! -path '/etc/apt/*' -print0 |
-      sort -z | xargs -0 sha256sum" >"$1"
+    find /etc /var/lib/AccountsService -xdev -type f ! -name '*-' ! -name ld.so.cache ! -path '/etc/apt/*' \
+      ! -path '/etc/xml/catalog*' -print0 | sort -z | xargs -0 sha256sum
+    sort /etc/xml/catalog" >"$1"
 }
 snapshot "$work/before"
 cp -a "$root/etc" "$work/etc.before"
