@@ -25,8 +25,6 @@ int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
         warnings.say(already_running_line(name, place));
         return 0;
     }
-    if (place.outcome == OneToyLock::Outcome::no_lock)
-        warnings.say(no_lock_line(place));
     silence_alsa_library_lines();  // the host's own line says there is no sound
     std::string error;
     const auto host = SdlHost::open(warnings, error);
@@ -34,6 +32,9 @@ int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
         warnings.say_fatal(error);
         return 1;
     }
+    // Said once the toy is sure to run: without a display it says only that.
+    if (place.outcome == OneToyLock::Outcome::no_lock)
+        warnings.say(no_lock_line(place));
     host->answer_front_requests(std::move(place.lock));
     return run_program(*host, toy_main);
 }
