@@ -26,14 +26,13 @@ git ls-files -z --cached --others --exclude-standard | grep -zv -e '^node_module
   xargs -0 cp --parents -t "$work/src"
 echo "building the package (log: $out/build.log)"
 if ! (cd "$work/src" && dpkg-buildpackage -us -uc -b) >"$out/build.log" 2>&1; then
-  # The log's last lines are often not the failure (the tests' own output of
-  # compiles meant to fail, dpkg's summing up): failed tests and errors first.
-  if grep -q "The following tests FAILED" "$out/build.log"; then
-    grep -A 30 "The following tests FAILED" "$out/build.log" | grep -E "^[[:space:]]+[0-9]+ - " >&2
-    echo "build-deb: the unit tests above failed inside the package build" >&2
+  # The failing tests, when it is the tests that failed: the log's last lines
+  # may be the output of a layering probe, a compile that is meant to fail
+  # (and passes by failing), not the reason.
+  if grep -q '^The following tests FAILED:' "$out/build.log"; then
+    sed -n '/tests passed, [0-9]* tests failed out of/,/^Errors while running CTest/p' "$out/build.log" >&2
   else
-    grep -E "error:|Error [0-9]|^dh_[a-z_]+: error" "$out/build.log" | grep -v -e layering -e toy_includes_ | head -n 20 >&2 ||
-      tail -n 40 "$out/build.log" >&2
+    tail -n 40 "$out/build.log" >&2
   fi
   echo "build-deb: dpkg-buildpackage failed; the whole log is $out/build.log" >&2
   exit 1
