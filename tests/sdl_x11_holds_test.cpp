@@ -99,5 +99,41 @@ TEST(SdlMonitors, TheToyGoesOnThePointersMonitorElseThePrimary)
     EXPECT_EQ(monitor_at(no_primary, 5000, 5000), 0u);
 }
 
+// Monitors as an X server lists them with outputs that overlap: two side by
+// side and the screen spanning both (as Xvfb, or RandR's own monitor of the
+// whole screen, lists it), a mirror, a larger mirror, one overlapping.
+TEST(SdlMonitors, NoCoverLiesOverTheToysMonitor)
+{
+    const Area left{0, 0, 1280, 1024}, right{1280, 0, 1280, 1024}, both{0, 0, 2560, 1024};
+    const Area wide_mirror{0, 0, 1920, 1080}, overlapping{1000, 0, 1280, 1024}, below{0, 1024, 1280, 1024};
+    struct Case {
+        const char* what;
+        std::vector<Area> areas;
+        std::size_t primary;
+        int pointer_x, pointer_y;
+        std::size_t toy;
+        std::vector<std::size_t> covered;
+    };
+    const Case cases[] = {
+        {"two outputs", {left, right}, 0, 100, 100, 0, {1}},
+        {"the spanning monitor listed first, primary", {both, left, right}, 0, 100, 100, 1, {2}},
+        {"the spanning monitor listed last", {left, right, both}, 0, 2000, 100, 1, {0}},
+        {"the pointer nowhere, the spanning monitor primary", {both, left, right}, 0, 9000, 9000, 1, {2}},
+        {"a mirror", {left, left, right}, 0, 100, 100, 0, {2}},
+        {"a mirror of the other monitor", {left, right, right}, 0, 100, 100, 0, {1}},
+        {"a larger mirror", {wide_mirror, left, below}, 0, 100, 100, 1, {2}},
+        {"overlapping outputs", {left, overlapping, below}, 0, 2000, 100, 1, {2}},
+        {"one monitor", {left}, 0, 100, 100, 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Monitor> monitors;
+        for (std::size_t i = 0; i < c.areas.size(); ++i)
+            monitors.push_back(Monitor{c.areas[i], i == c.primary, false, static_cast<int>(i)});
+        const std::size_t toy = monitor_at(monitors, c.pointer_x, c.pointer_y);
+        EXPECT_EQ(toy, c.toy) << c.what;
+        EXPECT_EQ(monitors_to_cover(monitors, toy), c.covered) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace playkit::sdl

@@ -58,11 +58,8 @@ void MonitorCovers::cover(SDL_Window* toy)
     m_monitors = monitors;
     const Uint32 flags = m_system.cover_flags();
     const std::size_t toy_monitor = monitor_of_window(monitors, toy);
-    const Area& toy_area = monitors[toy_monitor].bounds;
-    for (std::size_t i = 0; i < monitors.size(); ++i) {
+    for (const std::size_t i : monitors_to_cover(monitors, toy_monitor)) {
         const Area& area = monitors[i].bounds;
-        if (i == toy_monitor || area == toy_area)
-            continue;
         SDL_Window* window = SDL_CreateWindow(m_title.c_str(), area.x, area.y, area.width, area.height,
                                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | flags);
         if (!window)
