@@ -56,17 +56,17 @@ void MonitorCovers::cover(SDL_Window* toy)
     clear();
     m_covered = true;
     m_monitors = monitors;
-    const Uint32 flags = m_system.cover_flags();
     const std::size_t toy_monitor = monitor_of_window(monitors, toy);
     for (const std::size_t i : monitors_to_cover(monitors, toy_monitor)) {
         const Area& area = monitors[i].bounds;
+        const Uint32 flags = m_system.cover_flags(overlaps_another(monitors, i));
         SDL_Window* window = SDL_CreateWindow(m_title.c_str(), area.x, area.y, area.width, area.height,
                                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | flags);
         if (!window)
             continue;
         m_windows.push_back(window);
         paint_black(window);
-        if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        if ((flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_TOOLTIP)) == 0)
             m_system.make_full_screen(window, monitors[i]);
         m_system.place_cover(window, monitors[i]);
     }

@@ -72,6 +72,13 @@ std::size_t monitor_at(const std::vector<Monitor>& monitors, int x, int y)
     return 0;
 }
 
+bool overlaps_another(const std::vector<Monitor>& monitors, std::size_t i)
+{
+    const Area& area = monitors[i].bounds;
+    return std::any_of(monitors.begin(), monitors.end(),
+                       [&](const Monitor& other) { return other.bounds != area && overlap(other.bounds, area); });
+}
+
 std::vector<std::size_t> monitors_to_cover(const std::vector<Monitor>& monitors, std::size_t toy)
 {
     std::vector<std::size_t> covered;

@@ -37,6 +37,9 @@ std::size_t monitor_at(const std::vector<Monitor>& monitors, int x, int y);
 // Whether two areas share a pixel.
 bool overlap(const Area& a, const Area& b);
 
+// Whether monitor `i` shares a pixel with another monitor of a different area.
+bool overlaps_another(const std::vector<Monitor>& monitors, std::size_t i);
+
 // The monitors a cover goes on while the toy is on monitor `toy`: every one
 // that shares no pixel with the toy's (a cover on a monitor that spans,
 // mirrors or overlaps the toy's would lie over the toy), each area once.

@@ -88,8 +88,12 @@ public:
     virtual void make_full_screen(SDL_Window* window, const Monitor& monitor);
     // SDL's flags for a new cover besides borderless and off the taskbar:
     // made full-screen as it is created rather than after (Wayland), kept
-    // above other windows from its first mapping (X11).
-    virtual Uint32 cover_flags() const { return 0; }
+    // above other windows from its first mapping (X11). `overlapped`: the
+    // cover's monitor shares pixels with another listed monitor, so a window
+    // manager asked for full-screen there may choose the other one. With
+    // SDL_WINDOW_TOOLTIP the cover is one the window manager does not manage
+    // (X11): made at its monitor's place and size, never full-screen.
+    virtual Uint32 cover_flags(bool /*overlapped*/) const { return 0; }
     // Places a new cover on its monitor.
     virtual void place_cover(SDL_Window* /*cover*/, const Monitor& /*monitor*/) {}
     // Whether the covers are opened before the toy goes full-screen.
