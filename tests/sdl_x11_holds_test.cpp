@@ -59,6 +59,20 @@ TEST(SdlX11HoldReport, OneLineWhereAHoldIsMissingOrTakenAndNoneWhereAllIsHeld)
                                                 {ms(900), popped_up, "the window \"Updates\" took the focus"},
                                                 {ms(1900), popped_up, ""},
                                                 {ms(2900), held, ""}});
+    const HoldAttempt grabbed{GrabAnswer::held_by_other, GrabAnswer::granted, program_took()};
+    run("another program's grab, then the keyboard back: the taking, then held again",
+        {{ms(0), held, ""},
+         {ms(900), grabbed, "another program took the keyboard"},
+         {ms(950), keyboard_elsewhere, ""},
+         {ms(1000), held, held_again_line().c_str()},
+         {ms(2000), held, ""}});
+    run("another program's grab kept: why, after a moment, once",
+        {{ms(0), held, ""},
+         {ms(900), grabbed, "another program took the keyboard"},
+         {ms(900) + TAKE_BACK_GRACE - ms(1), keyboard_elsewhere, ""},
+         {ms(900) + TAKE_BACK_GRACE, keyboard_elsewhere, "could not take the keyboard back: another program holds it"},
+         {ms(5000), keyboard_elsewhere, ""},
+         {ms(6000), held, held_again_line().c_str()}});
     run("what takes the holds before they were ever held is not a taking",
         {{ms(0), {GrabAnswer::not_viewable, GrabAnswer::granted, window_took("x")}, ""}, {ms(50), held, ""}});
 }

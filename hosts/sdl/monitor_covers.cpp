@@ -14,6 +14,10 @@ namespace {
 // of outputs, but not always a change of the monitors made of them.
 constexpr Ticks WATCH_INTERVAL{TICKS_PER_SECOND / 10};
 constexpr Ticks ASK_INTERVAL{TICKS_PER_SECOND};
+// A cover gone is made again at the next check, but not more often than
+// this: a desktop that hid every new cover would otherwise get a new one at
+// every pump.
+constexpr Ticks REMAKE_GAP{TICKS_PER_SECOND / 5};
 
 void paint_black(SDL_Window* window)
 {
@@ -76,6 +80,13 @@ void MonitorCovers::cover(SDL_Window* toy)
 
 void MonitorCovers::check(SDL_Window* toy, Ticks now)
 {
+    if (m_gone && now >= m_next_remake) {
+        m_gone = false;
+        m_covered = false;
+        m_next_remake = now + REMAKE_GAP;
+        cover(toy);
+        return;
+    }
     if (!m_system.watches_monitors() || now < m_next_check)
         return;
     m_next_check = now + WATCH_INTERVAL;
@@ -97,6 +108,10 @@ bool MonitorCovers::take_window_event(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: paint_black(*found); break;
+    // Destroyed, unmapped or minimised by another program or the window
+    // manager: the monitor shows the desktop again until it is made anew.
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED: m_gone = true; break;
     default: break;
     }
     return true;
