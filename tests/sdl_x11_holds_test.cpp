@@ -147,6 +147,11 @@ TEST(SdlMonitors, NoCoverLiesOverTheToysMonitor)
         EXPECT_EQ(toy, c.toy) << c.what;
         EXPECT_EQ(monitors_to_cover(monitors, toy), c.covered) << c.what;
     }
+    // A window manager may take a monitor that overlaps another for the other.
+    const std::vector<Monitor> spanned = {{left, false, false, 0}, {right, false, false, 1}, {both, true, false, 2}};
+    EXPECT_TRUE(overlaps_another(spanned, 1));
+    const std::vector<Monitor> apart = {{left, true, false, 0}, {right, false, false, 1}, {right, false, false, 2}};
+    EXPECT_FALSE(overlaps_another(apart, 1)) << "a mirror of the same size is the same monitor";
 }
 
 }  // namespace

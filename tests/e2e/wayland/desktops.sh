@@ -86,21 +86,35 @@ in_front() {
   esac
 }
 # covered [PICTURE]: one monitor shows toyrun's PICTURE (the title by default;
-# "-" for any picture that is not black), every other is black.
+# "-" for any picture that is not black), every other is black; toy_at: the
+# number of the toy's monitor.
 covered() {
   "$desk" shot "$dir" "$dir/shot.png" >/dev/null 2>&1 || return 1
   "$png_python" "$here/png_xwd.py" "$dir/shot.png" "$dir/shot.xwd" || return 1
-  local n toy=0 black=0 part
+  local n toy=0 black=0 both=0 both_at=0 part is_black
   for n in $(seq 0 $((outputs - 1))); do
     part=1280x1024+$((n * 1280))+0
-    if python3 "$here/../screen.py" black "$dir/shot.xwd" "$part" 2>/dev/null; then
+    is_black=0
+    python3 "$here/../screen.py" black "$dir/shot.xwd" "$part" 2>/dev/null && is_black=1
+    if [ "${1:-}" = - ]; then
+      [ $is_black = 1 ] && black=$((black + 1)) || toy=$((toy + 1)) toy_at=$n
+    elif python3 "$here/../screen.py" compare "$dir/shot.xwd" "${1:-$WORK/title.png}" "$part" 2>/dev/null; then
+      # A picture that is black but for a few pixels (draw's) matches a
+      # black monitor too: the one monitor that is not wholly black is it.
+      if [ $is_black = 1 ]; then both=$((both + 1)) both_at=$n; else toy=$((toy + 1)) toy_at=$n; fi
+    elif [ $is_black = 1 ]; then
       black=$((black + 1))
-    elif [ "${1:-}" = - ] || python3 "$here/../screen.py" compare "$dir/shot.xwd" "${1:-$WORK/title.png}" "$part" 2>/dev/null; then
-      toy=$((toy + 1))
     fi
   done
+  if [ $toy = 0 ] && [ $both = 1 ]; then toy=1 toy_at=$both_at; elif [ $toy = 1 ]; then black=$((black + both)); fi
   [ $toy = 1 ] && [ $((toy + black)) = "$outputs" ]
 }
+# screen_sum: a checksum of the whole screen's pixels; changed_from SUM: it differs now.
+screen_sum() {
+  "$desk" shot "$dir" "$dir/sum.png" >/dev/null 2>&1 && "$png_python" "$here/png_xwd.py" "$dir/sum.png" "$dir/sum.xwd" &&
+    md5sum <"$dir/sum.xwd" | cut -d' ' -f1
+}
+changed_from() { local now; now=$(screen_sum) && [ -n "$now" ] && [ "$now" != "$1" ]; }
 # up: both; the moment its last look began is kept in looked (an upper bound
 # of when the toy was up, as each look takes a moment).
 up() { looked=$(date +%s%N); in_front && { [ "$desktop" = kwin ] || covered; }; }
@@ -218,14 +232,19 @@ for case in "${cases[@]}"; do
     "$desk" run "$dir" --log "$dir/draw.log" -- env SDL_AUDIODRIVER=dummy ${TOY_DRIVER:+SDL_VIDEODRIVER=$TOY_DRIVER} \
       "$build/draw" >>"$log" 2>&1
     wait_until 20 covered "$WORK/draw-title.png" || fail "draw was not up on the first monitor with the other black"
-    "$desk" pointer "$dir" move 1900 500 >>"$log" 2>&1
+    "$desk" pointer "$dir" move $(((1 - toy_at) * 1280 + 620)) 500 >>"$log" 2>&1
     "$desk" pointer "$dir" click 1 >>"$log" 2>&1
     sleep 0.5
-    shown=0
+    # Each key moves draw's pen a step: the screen changes (a line a few
+    # pixels long, below what a comparison with toyrun's picture can tell);
+    # after the four, it shows their picture.
+    shown=0 before=$(screen_sum)
     for i in 0 1 2 3; do
       "$desk" keys "$dir" "${draw_keys[$i]}" >>"$log" 2>&1
-      wait_until 3 covered "$WORK/draw-$i.png" && shown=$((shown + 1))
+      wait_until 3 changed_from "$before" && shown=$((shown + 1))
+      before=$(screen_sum)
     done
+    covered "$WORK/draw-3.png" || fail "after draw's 4 keys the screen was not their picture"
     clicked="$shown of 4 keys shown"
     [ $shown = 4 ] || fail "after a click on the other monitor, $clicked: $(windows | tr '\n' ';')"
     "$desk" keys "$dir" q >>"$log" 2>&1
