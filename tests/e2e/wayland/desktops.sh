@@ -43,8 +43,7 @@ chmod 755 "$WORK"                      # sway and cage run as nobody
 export DESKTOP_CACHE=$WORK/cache
 "$build/toyrun" popnote --keys "stop" --png "$WORK/title.png" >/dev/null 2>&1
 # draw's pictures after each of its arrow keys, for the click on the other monitor.
-draw_keys=(Right Down Left Up) draw_script=""
-"$build/toyrun" draw --keys "stop" --png "$WORK/draw-title.png" >/dev/null 2>&1
+draw_keys=(Down Left Up Right) draw_script="right"
 for i in 0 1 2 3; do
   draw_script="$draw_script ${draw_keys[$i],,}"
   "$build/toyrun" draw --keys "$draw_script stop" --png "$WORK/draw-$i.png" >/dev/null 2>&1
@@ -109,12 +108,23 @@ covered() {
   if [ $toy = 0 ] && [ $both = 1 ]; then toy=1 toy_at=$both_at; elif [ $toy = 1 ]; then black=$((black + both)); fi
   [ $toy = 1 ] && [ $((toy + black)) = "$outputs" ]
 }
-# screen_sum: a checksum of the whole screen's pixels; changed_from SUM: it differs now.
-screen_sum() {
+# monitor_sums: a checksum of each monitor's pixels, "N SUM" a line;
+# changed_from SUMS: a monitor's differs now.
+monitor_sums() {
   "$desk" shot "$dir" "$dir/sum.png" >/dev/null 2>&1 && "$png_python" "$here/png_xwd.py" "$dir/sum.png" "$dir/sum.xwd" &&
-    md5sum <"$dir/sum.xwd" | cut -d' ' -f1
+    python3 -c '
+import hashlib, sys
+sys.path.insert(0, sys.argv[1])
+from screen import Xwd
+shot = Xwd(sys.argv[2])
+for n in range(int(sys.argv[3])):
+    sums = hashlib.md5()
+    for y in range(1024):
+        at = shot.start + y * shot.bytes_per_line + 4 * 1280 * n
+        sums.update(shot.data[at:at + 4 * 1280])
+    print(n, sums.hexdigest())' "$here/.." "$dir/sum.xwd" "$outputs"
 }
-changed_from() { local now; now=$(screen_sum) && [ -n "$now" ] && [ "$now" != "$1" ]; }
+changed_from() { local now; now=$(monitor_sums) && [ -n "$now" ] && [ "$now" != "$1" ]; }
 # up: both; the moment its last look began is kept in looked (an upper bound
 # of when the toy was up, as each look takes a moment).
 up() { looked=$(date +%s%N); in_front && { [ "$desktop" = kwin ] || covered; }; }
@@ -228,23 +238,31 @@ for case in "${cases[@]}"; do
   clicked=-
   if [ "$outputs" -gt 1 ] && [ "$desktop" != kwin ]; then
     toy_name=draw
-    "$desk" pointer "$dir" move 600 500 >>"$log" 2>&1
+    # (GNOME's pointer goes through the top left corner, which opens the
+    # overview while no toy holds the pointer.)
+    [ "$desktop" = gnome ] || "$desk" pointer "$dir" move 600 500 >>"$log" 2>&1
     "$desk" run "$dir" --log "$dir/draw.log" -- env SDL_AUDIODRIVER=dummy ${TOY_DRIVER:+SDL_VIDEODRIVER=$TOY_DRIVER} \
       "$build/draw" >>"$log" 2>&1
-    wait_until 20 covered "$WORK/draw-title.png" || fail "draw was not up on the first monitor with the other black"
-    "$desk" pointer "$dir" move $(((1 - toy_at) * 1280 + 620)) 500 >>"$log" 2>&1
+    # draw's first picture is one dot: its monitor is the one a first key changes.
+    wait_until 20 in_front || fail "draw was not in front: $(windows | tr '\n' ';')"
+    sleep 1
+    before=$(monitor_sums)
+    "$desk" keys "$dir" Right >>"$log" 2>&1
+    wait_until 3 changed_from "$before" || fail "draw's first key changed no monitor"
+    toy_at=$(diff <(echo "$before") <(monitor_sums) | sed -n 's/^> \([0-9]*\) .*/\1/p' | head -n 1)
+    "$desk" pointer "$dir" move $(((1 - ${toy_at:-0}) * 1280 + 620)) 500 >>"$log" 2>&1
     "$desk" pointer "$dir" click 1 >>"$log" 2>&1
     sleep 0.5
-    # Each key moves draw's pen a step: the screen changes (a line a few
+    # Each key moves draw's pen a step: its monitor changes (a line a few
     # pixels long, below what a comparison with toyrun's picture can tell);
-    # after the four, it shows their picture.
-    shown=0 before=$(screen_sum)
+    # after them, the screen shows their picture.
+    shown=0 before=$(monitor_sums)
     for i in 0 1 2 3; do
       "$desk" keys "$dir" "${draw_keys[$i]}" >>"$log" 2>&1
       wait_until 3 changed_from "$before" && shown=$((shown + 1))
-      before=$(screen_sum)
+      before=$(monitor_sums)
     done
-    covered "$WORK/draw-3.png" || fail "after draw's 4 keys the screen was not their picture"
+    covered "$WORK/draw-3.png" || fail "after draw's keys the screen was not their picture"
     clicked="$shown of 4 keys shown"
     [ $shown = 4 ] || fail "after a click on the other monitor, $clicked: $(windows | tr '\n' ';')"
     "$desk" keys "$dir" q >>"$log" 2>&1
