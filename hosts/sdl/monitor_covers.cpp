@@ -42,9 +42,15 @@ MonitorCovers::~MonitorCovers()
 
 void MonitorCovers::clear()
 {
-    for (SDL_Window* window : m_windows)
+    for (SDL_Window* window : m_windows) {
+        // SDL would wait for ever for the unmapping of a cover another
+        // program has destroyed.
+        if (std::find(m_gone_ids.begin(), m_gone_ids.end(), SDL_GetWindowID(window)) != m_gone_ids.end())
+            m_system.settle_destroyed_window(window);
         SDL_DestroyWindow(window);
+    }
     m_windows.clear();
+    m_gone_ids.clear();
 }
 
 void MonitorCovers::cover(SDL_Window* toy)
@@ -111,7 +117,10 @@ bool MonitorCovers::take_window_event(const SDL_WindowEvent& event)
     // Destroyed, unmapped or minimised by another program or the window
     // manager: the monitor shows the desktop again until it is made anew.
     case SDL_WINDOWEVENT_HIDDEN:
-    case SDL_WINDOWEVENT_MINIMIZED: m_gone = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        m_gone = true;
+        m_gone_ids.push_back(event.windowID);
+        break;
     default: break;
     }
     return true;

@@ -47,7 +47,8 @@ private:
     bool m_kiosk;
     Ticks m_next_check{0};
     Ticks m_next_ask{0};
-    bool m_gone = false;  // a cover was hidden, minimised or destroyed
+    bool m_gone = false;             // a cover was hidden, minimised or destroyed
+    std::vector<Uint32> m_gone_ids;  // those covers' SDL window ids
     Ticks m_next_remake{0};
 };
 

@@ -120,7 +120,8 @@ public:
     virtual void take_system_event(const SDL_SysWMmsg& /*message*/, Ticks /*now*/) {}
     // Another program destroyed the toy's window.
     virtual bool window_gone() const { return false; }
-    // Readies SDL to destroy the toy's window after window_gone.
+    // Readies SDL to destroy the toy's window after window_gone, or a cover
+    // that went while the toy ran.
     virtual void settle_destroyed_window(SDL_Window* /*toy*/) {}
 };
 
