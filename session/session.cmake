@@ -36,6 +36,7 @@ add_executable(playkit-toybox ${CMAKE_SOURCE_DIR}/session/toy_box_main.cpp)
 target_link_libraries(playkit-toybox PRIVATE playkit_session playkit_sdl)
 # The toy box writes no PNG or WAV when it runs; only what it uses is linked.
 target_link_options(playkit-toybox PRIVATE -Wl,--as-needed)
+target_compile_definitions(playkit-toybox PRIVATE PLAYKIT_VERSION="${PROJECT_VERSION}")
 playkit_own_code(playkit-toybox)
 
 set(SESSION_TOY_BOX "${CMAKE_INSTALL_PREFIX}/${PLAYKIT_INSTALL_GAMESDIR}/playkit-toybox")

@@ -57,7 +57,8 @@ void say(const std::string& text)
     std::fprintf(stderr, "%s: %s\n", PROGRAM, text.c_str());
 }
 
-constexpr const char* USAGE = "usage: playkit-toybox [--kiosk] [--leave-note FILE] [TOY] | --png FILE [--select 0-4]\n";
+constexpr const char* USAGE =
+    "usage: playkit-toybox [--kiosk] [--leave-note FILE] [TOY] | --png FILE [--select 0-4] | --help | --version\n";
 
 int usage()
 {
@@ -358,7 +359,7 @@ int run_toy_box(const Options& options, const ToyPictures& pictures)
     const char* display = sdl::lock_display_name(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
     sdl::OneToyLock::Answer place = sdl::OneToyLock::take(std::getenv("XDG_RUNTIME_DIR"), display, PROGRAM);
     if (place.outcome == sdl::OneToyLock::Outcome::another_runs) {
-        warnings.say(sdl::already_running_line(PROGRAM, place.running));
+        warnings.say(sdl::already_running_line(PROGRAM, place));
         return 0;
     }
     // The chooser lets the screen blank; a toy in front holds it on itself.
@@ -379,6 +380,9 @@ int run_toy_box(const Options& options, const ToyPictures& pictures)
         unsetenv("SDL_VIDEO_X11_WMCLASS");
         unsetenv("SDL_VIDEO_WAYLAND_WMCLASS");
     }
+    // Said once the toy box is sure to run: without a display it says only that.
+    if (place.outcome == sdl::OneToyLock::Outcome::no_lock)
+        warnings.say(sdl::no_lock_line(place));
     ToyBox box(options, pictures, *window, std::move(place.lock));
     return box.run();
 }
@@ -410,15 +414,26 @@ int main(int argc, char** argv)
             if (number.size() != 1 || number[0] < '0' || std::size_t(number[0] - '0') >= TOY_COUNT)
                 return usage();
             selected = std::size_t(number[0] - '0');
-        } else if (argument == "--help" || argument == "-h") {
+        } else if ((argument == "--help" || argument == "-h") && argc == 2) {
             std::fputs(USAGE, stdout);
             std::puts("Shows the five toys full-screen and starts the one chosen; see playkit-toybox(6).");
             return 0;
+        } else if (argument == "--version" && argc == 2) {
+            std::printf("playkit-toybox (playkit toys) %s\n", PLAYKIT_VERSION);
+            return 0;
         } else if (!options.first_toy && argument.substr(0, 1) != "-" && toy_named(argument)) {
             options.first_toy = toy_named(argument);
+        } else if (argument.substr(0, 1) != "-") {
+            // One line, the argument shown with no control character that a
+            // terminal would act on.
+            std::string shown(argument.substr(0, 100));
+            for (char& c : shown)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                    c = '?';
+            std::fprintf(stderr, "%s: no toy named \"%s\" (popnote, popbeep, hoorayla, draw or scribbo)\n", PROGRAM,
+                         shown.c_str());
+            return EXIT_USAGE;
         } else {
-            if (argument.substr(0, 1) != "-")
-                std::fprintf(stderr, "%s: no toy named %.*s\n", PROGRAM, int(argument.size()), argument.data());
             return usage();
         }
     }
