@@ -57,9 +57,22 @@ void HeldWindow::show(const RgbImage& picture)
     m_display->show(picture, area);
 }
 
+// A window the desktop minimised while it held nothing (a desktop's own key
+// while a toy started) is shown again, asked at most twice a second. Through
+// the window system's map, which does not wait: SDL's restore would wait
+// for the window manager with no time limit.
+void HeldWindow::restore_if_minimised(Ticks now)
+{
+    if (!(SDL_GetWindowFlags(window()) & SDL_WINDOW_MINIMIZED) || now < m_next_restore)
+        return;
+    m_next_restore = now + Ticks{TICKS_PER_SECOND / 2};
+    m_window_system.map_window(window(), std::chrono::milliseconds(0));
+}
+
 void HeldWindow::hold(Ticks now)
 {
     m_holding = true;
+    restore_if_minimised(now);
     SDL_ShowCursor(SDL_DISABLE);
     if (!m_holds)
         return;
@@ -130,6 +143,7 @@ void HeldWindow::check(Ticks now)
     m_window_system.follow_holds(now);
     if (!m_holding || !m_covers)
         return;
+    restore_if_minimised(now);
     m_window_system.check_holds(now);
     m_covers->check(window(), now);
     m_window_system.hold_windows(m_covers->windows());

@@ -60,6 +60,7 @@ public:
     bool gone() const { return m_gone; }
 
 private:
+    void restore_if_minimised(Ticks now);
     HeldWindow(const Warnings& warnings, OpenedWindow opened, bool holds);
 
     std::string m_title;
@@ -70,6 +71,7 @@ private:
     bool m_holds;
     bool m_holding = false;
     bool m_gone = false;
+    Ticks m_next_restore{0};
 };
 
 }  // namespace playkit::sdl
