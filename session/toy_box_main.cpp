@@ -202,6 +202,10 @@ private:
         }
         const std::int64_t now = now_ms();
         m_state.tick(now);
+        // The focus went elsewhere first and to the toy's window later.
+        if (m_toy && !m_focused && !m_toy->watch.toy_in_front() && !chooser_in_front() &&
+            m_window.focus_in_process(m_toy->process.pid()) == true)
+            m_toy->watch.came_in_front(now);
         look_after_toy(now);
         if (m_lock && m_lock->front_asked() && chooser_in_front()) {
             SDL_RaiseWindow(m_window.window());
@@ -262,7 +266,9 @@ private:
                 event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 m_state.forget_held_keys();
                 m_focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-                if (m_toy && !m_focused)
+                // The focus gone to the toy's window, unless the window
+                // system tells it went elsewhere (the toy box minimised).
+                if (m_toy && !m_focused && m_window.focus_in_process(m_toy->process.pid()) != false)
                     m_toy->watch.came_in_front(now);
             }
             m_redraw = true;

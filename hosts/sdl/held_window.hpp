@@ -9,6 +9,7 @@
 #include <SDL_events.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "playkit/screen.hpp"
@@ -56,6 +57,9 @@ public:
     // After each round of events: the desktop's answers taken, and while
     // holding what is missing taken back and the covers kept.
     void check(Ticks now);
+    // Whether the focus is on a window of process `pid`; nothing where the
+    // window system does not tell.
+    std::optional<bool> focus_in_process(long pid) const { return m_window_system.focus_in_process(window(), pid); }
     // Another program destroyed the window.
     bool gone() const { return m_gone; }
 

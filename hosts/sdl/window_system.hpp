@@ -181,6 +181,10 @@ public:
     // tells (X11: the grab granted); where it does not, whether they were
     // taken. Asked by the toy box while its toy runs.
     virtual bool keyboard_held() const { return true; }
+    // Whether the input focus is on a window of process `pid` (the toy box's
+    // toy), as far as the window system tells (X11: the window's
+    // _NET_WM_PID); nothing where it does not. `own` is any window of ours.
+    virtual std::optional<bool> focus_in_process(SDL_Window* /*own*/, long /*pid*/) const { return std::nullopt; }
     // Readies SDL to destroy a window another program has destroyed: the
     // toy's after window_gone (once, as the host closes, before SDL destroys
     // it), a cover that went while the toy ran (before the covers are laid

@@ -123,8 +123,11 @@ toy=$WAIT_SEEN
 window=$(wait_for "the toy box's window" "" window_of "$box" playkit-toybox; echo "$WAIT_SEEN")
 started=$(now_ms)
 # While the toy starts the toy box holds nothing: Alt+F4 reaches the window
-# manager, whose close request does not end the toy box.
+# manager, whose close request does not end the toy box, and the toy box
+# minimised then (its focus gone elsewhere, not to the toy) is not taken
+# for the toy in front, and is shown again as it comes back.
 xdotool key --delay 0 alt+F4
+xdotool windowminimize "$window"
 wait_gone "$toy"
 took=$(($(now_ms) - started))
 wait_for "the toy box back in front holding the keyboard" "" box_in_front "$window"

@@ -8,6 +8,7 @@
 
 #include "sdl/screensaver_service.hpp"
 #include "sdl/sdl_grabs.hpp"
+#include "sdl/x11/x11_focus_owner.hpp"
 #include "sdl/x11/x11_holds.hpp"
 #include "sdl/x11/x11_map_wait.hpp"
 #include "sdl/x11/x11_monitors.hpp"
@@ -112,6 +113,13 @@ public:
     }
     bool window_gone() const override { return m_holds && m_holds->window_gone(); }
     bool keyboard_held() const override { return m_holds && m_holds->keyboard_held(); }
+    std::optional<bool> focus_in_process(SDL_Window* own, long pid) const override
+    {
+        const std::optional<X11Window> x11 = x11_window(own);
+        if (!x11)
+            return std::nullopt;
+        return sdl::focus_in_process(*x11, pid);
+    }
     void settle_destroyed_window(SDL_Window* toy) override
     {
         if (const std::optional<X11Window> x11 = x11_window(toy))
