@@ -255,12 +255,12 @@ stop_wm() {
 }
 
 # spawn NAME CMD...: CMD in the background, its output in $WORK/NAME.log.
-# SIGINT and SIGTERM are set to their defaults (a background job of a script
-# would otherwise start with SIGINT ignored).
+# SIGINT, SIGTERM and SIGHUP are set to their defaults (a background job of a
+# script would otherwise start with SIGINT ignored).
 spawn() {
   local name=$1
   shift
-  env --default-signal=INT,TERM "$@" >"$WORK/$name.log" 2>&1 &
+  env --default-signal=INT,TERM,HUP "$@" >"$WORK/$name.log" 2>&1 &
   SPAWNED=$!
   PIDS+=($!)
 }
