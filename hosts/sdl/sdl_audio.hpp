@@ -25,8 +25,9 @@
 // A device that is lost (removed, or behind for a second) or cannot be opened
 // is opened again at the next sound, at most once a second; the program says
 // one line when sound is lost and one when it is back. Every call into SDL's
-// audio is made on its own thread (audio_device_thread.hpp), so none of this
-// ever waits on a sound server.
+// audio is made in the toy's sound process (sound_process.hpp), so none of
+// this ever waits on a sound server; a device lost, or a sound process that
+// does not answer, is opened next time by a sound process started anew.
 //
 // Until start(), the player waits: no period passes, so that sound the
 // program queues before its first picture is up is not lost.
@@ -39,16 +40,16 @@
 #include "common/player_clock.hpp"
 #include "playkit/sound_queue.hpp"
 #include "playkit/time.hpp"
-#include "sdl/audio_device_thread.hpp"
 #include "sdl/audio_driver.hpp"
 #include "sdl/monotonic_clock.hpp"
+#include "sdl/sound_process.hpp"
 #include "sdl/warnings.hpp"
 
 namespace playkit::sdl {
 
 class SdlAudio final {
 public:
-    static constexpr int SAMPLE_RATE = AudioDeviceThread::SAMPLE_RATE;
+    static constexpr int SAMPLE_RATE = SoundProcess::SAMPLE_RATE;
     // A sound server does not play the first samples of a new stream (on
     // PulseAudio 16 the first 30-60 went missing): the device begins with
     // this much silence, 2.7 ms, and the entry that opened it after that.
@@ -111,9 +112,8 @@ public:
     // SDL says the device has gone: close it and go on from the clock at `now`.
     void lose_device(Ticks now);
 
-    // Ends the device's thread, waiting a moment at most; false when it is
-    // still inside SDL (a sound server that does not answer), so SDL must
-    // be left running when the program ends.
+    // Ends the sound process, waiting a moment at most for the kernel to
+    // have ended it; false when it has not.
     bool finish();
 
 private:
@@ -129,10 +129,9 @@ private:
 
     MonotonicClock m_clock;
     Warnings m_warnings;
-    // Shared with the callback and the device's thread; left to them if the
-    // thread cannot be ended.
+    // Shared with the thread that serves the sound process's pulls.
     std::shared_ptr<Output> m_output;
-    std::unique_ptr<AudioDeviceThread> m_thread;
+    std::unique_ptr<SoundProcess> m_process;
     bool m_started = false;
     bool m_opening = false;
     SDL_AudioDeviceID m_device = 0;

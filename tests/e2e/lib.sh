@@ -317,10 +317,14 @@ wait_sound() {
     fail "waited $E2E_DEADLINE s for sound in $(basename "$1"); saw instead: $seen"
 }
 
-# device_open PID FILE: process PID holds FILE open (SDL's disk driver keeps
-# its file open exactly while the sound device is).
+# device_open PID FILE: toy PID or its sound process (its child) holds FILE
+# open (SDL's disk driver keeps its file open exactly while the sound device
+# is).
 device_open() {
-  if find "/proc/$1/fd" -lname "$2" 2>/dev/null | grep -q .; then echo "$2 is open"; return 0; fi
+  local pid
+  for pid in "$1" $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+    if find "/proc/$pid/fd" -lname "$2" 2>/dev/null | grep -q .; then echo "$2 is open"; return 0; fi
+  done
   echo "$2 is not open"
   return 1
 }
