@@ -122,8 +122,7 @@ void SoundProcess::serve(const std::shared_ptr<Link>& link, SDL_AudioCallback ca
         link->push(SoundProcess::News{SoundProcess::News::What::failed, 0, {}, "the sound process ended"});
 }
 
-SoundProcess::SoundProcess(SDL_AudioCallback callback, std::shared_ptr<void> userdata,
-                           std::vector<std::string> command)
+SoundProcess::SoundProcess(SDL_AudioCallback callback, std::shared_ptr<void> userdata, std::vector<std::string> command)
     : m_callback(callback), m_userdata(std::move(userdata)), m_command(std::move(command))
 {
 }
@@ -200,8 +199,9 @@ void SoundProcess::start_process()
     link->data = data[0];
     m_link = link;
     // The thread holds what the callback needs for as long as it serves.
-    std::thread([link, callback = m_callback, userdata = m_userdata] { serve(link, callback, userdata.get()); })
-        .detach();
+    std::thread([link, callback = m_callback, userdata = m_userdata] {
+        serve(link, callback, userdata.get());
+    }).detach();
 }
 
 void SoundProcess::abandon()

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +95,18 @@ bool start_driver(std::string& error)
     return true;
 }
 
+// "popnote-sound" in the process list, not the "exe" it was started as.
+void take_name()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return;
+    const std::string_view program(path, std::size_t(length));
+    const std::string name = std::string(program.substr(program.rfind('/') + 1)) + "-sound";
+    prctl(PR_SET_NAME, name.c_str());
+}
+
 bool is_socket(int fd)
 {
     struct stat status {};
@@ -118,6 +131,7 @@ int run_sound_process()
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGHUP, SIG_IGN);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    take_name();
 
     Callback callback;
     bool started = false;  // the driver
