@@ -33,9 +33,9 @@ keyer=$!
 figures() {  # RSS kB, threads, open files of the toy and its sound process
   local rss=0 threads=0 files=0 pid
   for pid in "$TOY_PID" $(cat /proc/"$TOY_PID"/task/*/children 2>/dev/null); do
-    [ -r "/proc/$pid/status" ] || continue
-    rss=$((rss + $(sed -n 's/^VmRSS:\s*\([0-9]*\).*/\1/p' "/proc/$pid/status" || echo 0)))
-    threads=$((threads + $(sed -n 's/^Threads:\s*//p' "/proc/$pid/status" || echo 0)))
+    # (A process that has just ended has neither; it counts as nothing.)
+    rss=$((rss + $(awk '/^VmRSS:/ { n = $2 } END { print n + 0 }' "/proc/$pid/status" 2>/dev/null || echo 0)))
+    threads=$((threads + $(awk '/^Threads:/ { n = $2 } END { print n + 0 }' "/proc/$pid/status" 2>/dev/null || echo 0)))
     files=$((files + $(find "/proc/$pid/fd" -mindepth 1 2>/dev/null | wc -l)))
   done
   echo "$rss $threads $files"

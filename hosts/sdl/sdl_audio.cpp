@@ -110,7 +110,7 @@ void SdlAudio::open_device(Ticks now)
     if (!m_process)
         m_process = std::make_unique<SoundProcess>(&Output::callback, m_output);
     PlayerClock& player = m_output->player;
-    player.follow_samples(player.samples_rendered() + OPENING_SILENCE_FRAMES, now, LATENESS);
+    player.follow_samples(player.samples_rendered() + (m_paused ? 0 : OPENING_SILENCE_FRAMES), now, LATENESS);
     m_opening = true;
     m_idle_since.reset();
     m_process->want_open();
@@ -127,6 +127,7 @@ void SdlAudio::close_device(Ticks now)
     m_device = 0;
     m_opening = false;
     m_idle_since.reset();
+    m_paused = m_life.pauses && m_sound != Sound::lost;
     if (m_process)
         m_process->want_closed(m_sound == Sound::lost);
 }
@@ -183,6 +184,8 @@ void SdlAudio::look_after(Ticks now)
         if (!news)
             break;
         using What = SoundProcess::News::What;
+        if (news->what == What::lost || news->what == What::failed)
+            m_paused = false;  // that sound process is ended: the next opening is a new one's
         if (news->what == What::opened && m_opening) {
             m_opening = false;
             m_device = news->device;

@@ -53,6 +53,7 @@ public:
     // A sound server does not play the first samples of a new stream (on
     // PulseAudio 16 the first 30-60 went missing): the device begins with
     // this much silence, 2.7 ms, and the entry that opened it after that.
+    // (A paused stream that goes on again plays from its first sample.)
     static constexpr int OPENING_SILENCE_FRAMES = 128;
     // How long a device may take to pull its first samples after it is asked
     // for (starting the driver and opening a stream included), and how far it
@@ -136,6 +137,7 @@ private:
     bool m_opening = false;
     SDL_AudioDeviceID m_device = 0;
     AudioDeviceLife m_life{};
+    bool m_paused = false;  // the device is a paused stream of the same sound process
     Sound m_sound = Sound::unknown;
     std::optional<Ticks> m_next_try;    // after a failure
     std::optional<Ticks> m_idle_since;  // since when the player is idle, with a device

@@ -16,11 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sdl/audio_driver.hpp"
+#include "sdl/pipewire_output.hpp"
 #include "sdl/sound_link.hpp"
 
 namespace playkit::sdl {
@@ -42,19 +44,18 @@ struct Callback {
     std::atomic<bool> lost{false};
 };
 
-// Asks the toy for the buffer and waits for its answer; silence when none
-// comes in time.
-void pull(void* userdata, Uint8* stream, int bytes)
+// Asks the toy for `frames` samples and waits for its answer; silence when
+// none comes in time.
+void ask_toy(Callback& self, std::int16_t* out, std::uint32_t frames)
 {
-    auto& self = *static_cast<Callback*>(userdata);
-    std::memset(stream, 0, std::size_t(bytes));
-    const auto frames = std::uint32_t(std::uint32_t(bytes) / sizeof(std::int16_t));
+    const std::size_t bytes = frames * sizeof(std::int16_t);
+    std::memset(out, 0, bytes);
     if (self.lost.load() || frames == 0 || frames > MAX_PULL_FRAMES)
         return;
     const Pull request{self.next_number++, frames};
     if (send(DATA_FD, &request, sizeof request, MSG_NOSIGNAL) != ssize_t(sizeof request))
         return;
-    self.answer.resize(sizeof(std::uint32_t) + std::size_t(bytes));
+    self.answer.resize(sizeof(std::uint32_t) + bytes);
     pollfd fd{DATA_FD, POLLIN, 0};
     while (poll(&fd, 1, ANSWER_WAIT_MS) == 1) {
         const ssize_t got = recv(DATA_FD, self.answer.data(), self.answer.size(), 0);
@@ -65,9 +66,22 @@ void pull(void* userdata, Uint8* stream, int bytes)
         if (number != request.number)
             continue;  // a late answer to a pull that already played silence
         if (got == ssize_t(self.answer.size()))
-            std::memcpy(stream, self.answer.data() + sizeof number, std::size_t(bytes));
+            std::memcpy(out, self.answer.data() + sizeof number, bytes);
         return;
     }
+}
+
+// SDL's device callback.
+void sdl_pull(void* userdata, Uint8* stream, int bytes)
+{
+    ask_toy(*static_cast<Callback*>(userdata), reinterpret_cast<std::int16_t*>(stream),
+            std::uint32_t(bytes) / sizeof(std::int16_t));
+}
+
+// The own PipeWire stream's.
+void pipewire_pull(void* userdata, std::int16_t* out, int frames)
+{
+    ask_toy(*static_cast<Callback*>(userdata), out, std::uint32_t(frames));
 }
 
 void tell(char what, std::string_view text = {})
@@ -77,17 +91,9 @@ void tell(char what, std::string_view text = {})
     (void)send(CONTROL_FD, message.data(), message.size(), MSG_NOSIGNAL);
 }
 
-// PipeWire's own driver first when the user named none, kept only when it
-// lists an output; otherwise SDL's own order.
+// SDL's driver, in SDL's own order unless the user named one.
 bool start_driver(std::string& error)
 {
-    if (wants_preferred_audio_driver(std::getenv("SDL_AUDIODRIVER"))) {
-        if (SDL_AudioInit(PREFERRED_AUDIO_DRIVER) == 0) {
-            if (SDL_GetNumAudioDevices(0) > 0)
-                return true;
-            SDL_AudioQuit();
-        }
-    }
     if (SDL_AudioInit(nullptr) != 0) {
         error = SDL_GetError();
         return false;
@@ -134,15 +140,22 @@ int run_sound_process()
     take_name();
 
     Callback callback;
-    bool started = false;  // the driver
+    // The own PipeWire stream first when the user named no driver, kept
+    // when the server lists an output; otherwise SDL's driver.
+    std::unique_ptr<PipeWireOutput> own;
+    bool own_tried = !wants_preferred_audio_driver(std::getenv("SDL_AUDIODRIVER"));
+    bool playing = false;  // the own stream
+    bool started = false;  // SDL's driver
     SDL_AudioDeviceID device = 0;
     while (true) {
         pollfd fd{CONTROL_FD, POLLIN, 0};
-        const int ready = poll(&fd, 1, device != 0 ? DEVICE_CHECK_MS : -1);
+        const bool watching = device != 0 || (own && !callback.lost.load());
+        const int ready = poll(&fd, 1, watching ? DEVICE_CHECK_MS : -1);
         if (ready < 0)
             continue;  // a signal
         if (ready == 0) {
-            if (!callback.lost.load() && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED) {
+            const bool gone = own ? own->lost() : SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+            if (gone && !callback.lost.load()) {
                 callback.lost.store(true);
                 tell(LOST);
             }
@@ -151,6 +164,28 @@ int run_sound_process()
         char request = 0;
         if (recv(CONTROL_FD, &request, 1, 0) != 1)
             break;  // the toy has gone or let go
+        if (!own_tried && !started && request == OPEN) {
+            own_tried = true;
+            std::string why_not;  // SDL's driver is tried next
+            own = PipeWireOutput::connect(pipewire_pull, &callback,
+                                          audio_device_life(OWN_PIPEWIRE_OUTPUT).buffer_frames, why_not);
+        }
+        if (own) {
+            if (request == CLOSE && playing) {
+                own->play(false);
+                playing = false;
+                tell(CLOSED);
+            } else if (request == OPEN && !playing) {
+                if (callback.lost.load() || own->lost()) {
+                    tell(FAILED, "the PipeWire server has gone");
+                    continue;
+                }
+                own->play(true);
+                playing = true;
+                tell(OPENED, OWN_PIPEWIRE_OUTPUT);
+            }
+            continue;
+        }
         if (request == CLOSE && device != 0) {
             SDL_CloseAudioDevice(device);
             device = 0;
@@ -169,7 +204,7 @@ int run_sound_process()
             wanted.format = AUDIO_S16SYS;
             wanted.channels = 1;
             wanted.samples = Uint16(life.buffer_frames);
-            wanted.callback = pull;
+            wanted.callback = sdl_pull;
             wanted.userdata = &callback;
             SDL_AudioSpec got{};
             // No changes allowed: SDL converts to whatever the device really takes.
