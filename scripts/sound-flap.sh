@@ -21,6 +21,7 @@ export BUILD
 . "$(dirname "$0")/../tests/e2e/lib.sh"
 . "$E2E_DIR/pulse.sh"
 TEST_NAME=sound-flap-$server-$toy
+trap 'echo "sound-flap: stopped at line $LINENO (status $?)" >&2' ERR
 out=${FLAP_OUT:-$BUILD/sound-flap-$server-$toy.tsv}
 start_x 800x600
 start_sound_server "$server"
