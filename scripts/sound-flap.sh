@@ -3,8 +3,9 @@
 # suspends: a toy plays on a PulseAudio or PipeWire server of its own (null
 # sink, its own runtime folder, a fresh Xvfb) while the server is stopped
 # (SIGSTOP) or killed once a second and then goes on or is started anew,
-# with keys coming throughout. Every cycle the toy's resident memory,
-# threads and open files (its sound process's added) go to a table; after
+# with keys coming throughout. Every cycle the toy's resident memory, and
+# its resident memory, threads and open files with its sound process's
+# added, go to a table; after
 # the last restart it says how long until the toy is heard again (and when
 # it said so itself, and when the recorder began), and ends the toy with
 # its quit key.
@@ -31,18 +32,20 @@ start_toy "$toy" SDL_AUDIODRIVER=
 PIDS+=($!)
 keyer=$!
 
-figures() {  # RSS kB, threads, open files of the toy and its sound process
-  local rss=0 threads=0 files=0 pid
+figures() {  # the toy's own RSS kB, then RSS kB, threads, open files of the toy and its sound process
+  set +e
+  local own rss=0 threads=0 files=0 pid
+  own=$(awk '/^VmRSS:/ { n = $2 } END { print n + 0 }' "/proc/$TOY_PID/status" 2>/dev/null)
   for pid in "$TOY_PID" $(cat /proc/"$TOY_PID"/task/*/children 2>/dev/null); do
     # (A process that has just ended has neither; it counts as nothing.)
     rss=$((rss + $(awk '/^VmRSS:/ { n = $2 } END { print n + 0 }' "/proc/$pid/status" 2>/dev/null || echo 0)))
     threads=$((threads + $(awk '/^Threads:/ { n = $2 } END { print n + 0 }' "/proc/$pid/status" 2>/dev/null || echo 0)))
     files=$((files + $(find "/proc/$pid/fd" -mindepth 1 2>/dev/null | wc -l)))
   done
-  echo "$rss $threads $files"
+  echo "${own:-0} $rss $threads $files"
 }
 
-printf 'second\taction\trss_kb\tthreads\tfiles\n' >"$out"
+printf 'second\taction\ttoy_rss_kb\trss_kb\tthreads\tfiles\n' >"$out"
 start=$(now_ms)
 cycle=0
 while (($(now_ms) - start < seconds * 1000)); do
@@ -58,8 +61,8 @@ while (($(now_ms) - start < seconds * 1000)); do
     start_sound_server "$server"
   fi
   alive "$TOY_PID" || fail "$toy ended during the flapping"
-  read -r rss threads files < <(figures)
-  printf '%d\t%s\t%d\t%d\t%d\n' $((($(now_ms) - start) / 1000)) "$action" "$rss" "$threads" "$files" >>"$out"
+  read -r own rss threads files < <(figures) || true
+  printf '%d\t%s\t%d\t%d\t%d\t%d\n' $((($(now_ms) - start) / 1000)) "$action" "${own:-0}" "${rss:-0}" "${threads:-0}" "${files:-0}" >>"$out"
 done
 # The last restart: the server stays up now.
 kill -STOP "${SERVER_PIDS[@]}"
@@ -85,7 +88,6 @@ while (($(now_ms) - back < 10000)) && [ -z "$heard" ]; do
   fi
 done
 stop_pids "$RECORDER" "$keyer"
-read -r rss threads files < <(figures)
 status=0
 E2E_DEADLINE=5 quit_with shift+Tab
 wait_gone "$TOY_PID"
@@ -99,6 +101,7 @@ def span(key):
     return f"{min(values)}-{max(values)} (first tenth max {max(values[:tenth])}, last tenth max {max(values[-tenth:])})"
 print(f"{sys.argv[3]} on {sys.argv[2]}: {sys.argv[4]} losses; after the last restart: heard again after {sys.argv[5]} ms "
       f"(the recorder recording after {sys.argv[8]} ms), the toy saying sound is back after {sys.argv[7]} ms; "
-      f"RSS {span('rss_kb')} kB; threads {span('threads')}; files {span('files')}; quit status {sys.argv[6]}")
+      f"the toy's own RSS {span('toy_rss_kb')} kB; with its sound process: RSS {span('rss_kb')} kB, threads {span('threads')}, "
+      f"files {span('files')}; quit status {sys.argv[6]}")
 PY
 [ -n "$toy_back" ] && ((toy_back <= 2000)) && [ -n "$heard" ] && [ "$status" = 0 ] || exit 1

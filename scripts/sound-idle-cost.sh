@@ -5,7 +5,7 @@
 # same run and, with BEFORE=DIR, another build's toy.
 #   - idle processor: popnote, a key then 3.5 s of quiet (its idle cycle
 #     plays meanwhile), for IDLE seconds (default 60); hoorayla at its
-#     prompt (Escape once), for IDLE seconds. The toy's processor time and
+#     prompt (Escape once, and its tune over), for IDLE seconds. The toy's processor time and
 #     its sound process's (living, or ended and reaped by the toy), as a
 #     percentage of one core;
 #   - key to sound: popbeep, KEYS (default 12) keys GAP (2.5) s apart, the
@@ -45,7 +45,8 @@ idle_cost() {  # TOY DRIVER PROGRAM_DIR: the percentage
   TOY_WINDOW=$WINDOW
   wait_focused "$TOY_WINDOW"
   sleep 2
-  if [ "$toy" = hoorayla ]; then xdotool key Escape; sleep 1; fi
+  # Escape cuts the card's pictures short; its tune has ended 12 s later.
+  if [ "$toy" = hoorayla ]; then xdotool key Escape; sleep 12; fi
   a=$(ticks "$TOY_PID")
   end=$(($(now_ms) + idle * 1000))
   while (($(now_ms) < end)); do
@@ -69,7 +70,10 @@ for server in "${servers[@]}"; do
     echo "$server, $toy idle, dummy driver: ${figure[$toy-dummy]} % of a core"
   done
   for build in "${builds[@]}"; do
-    SDL_AUDIODRIVER="" python3 "$E2E_DIR/senses.py" --monitor toys.monitor --keys "$(printf '%.*s' "${KEYS:-12}" abcdefghijklmnopqrstuvwx)" \
+    # On PipeWire its own recorder: a pulse client's recording comes in 256-frame fragments.
+    recorder=parec
+    [ "$server" != pipewire ] || recorder=pw-record
+    SENSES_RECORDER=$recorder SDL_AUDIODRIVER="" python3 "$E2E_DIR/senses.py" --monitor toys.monitor --keys "$(printf '%.*s' "${KEYS:-12}" abcdefghijklmnopqrstuvwx)" \
       --gap "${GAP:-2.5}" --first space --quit shift+Tab --json "$WORK/senses.json" -- "${build#*=}/popbeep" >/dev/null 2>&1 || true
     figure[latency-${build%%=*}]=$(python3 -c "import json; m = json.load(open('$WORK/senses.json'))['sound_median_ms']; print(f'{m:.1f}' if m else 'none')")
     echo "$server, popbeep key to sound, keys ${GAP:-2.5} s apart, ${build%%=*}: median ${figure[latency-${build%%=*}]} ms"
