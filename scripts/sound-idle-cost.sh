@@ -55,6 +55,10 @@ idle_cost() {  # TOY DRIVER PROGRAM_DIR: the percentage
   done
   b=$(ticks "$TOY_PID")
   stop_pids "$TOY_PID"
+  # Ended and waited for: its number may be another process's by the end.
+  local kept=() pid
+  for pid in "${PIDS[@]}"; do [ "$pid" = "$TOY_PID" ] || kept+=("$pid"); done
+  PIDS=("${kept[@]}")
   percent $((b - a)) "$idle"
 }
 
