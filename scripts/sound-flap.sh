@@ -45,6 +45,17 @@ figures() {  # the toy's own RSS kB, then RSS kB, threads, open files of the toy
   echo "${own:-0} $rss $threads $files"
 }
 
+# forget PID...: ended and waited for, so no longer stopped at the end (its
+# number may be another process's by then).
+forget() {
+  local kept=() pid gone
+  for pid in "${PIDS[@]}"; do
+    for gone in "$@"; do [ "$pid" != "$gone" ] || continue 2; done
+    kept+=("$pid")
+  done
+  PIDS=("${kept[@]}")
+}
+
 printf 'second\taction\ttoy_rss_kb\trss_kb\tthreads\tfiles\n' >"$out"
 start=$(now_ms)
 cycle=0
@@ -58,6 +69,7 @@ while (($(now_ms) - start < seconds * 1000)); do
     kill -CONT "${SERVER_PIDS[@]}" 2>/dev/null || true
   else
     for pid in "${SERVER_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    forget "${SERVER_PIDS[@]}"
     start_sound_server "$server"
   fi
   alive "$TOY_PID" || fail "$toy ended during the flapping"
@@ -69,6 +81,7 @@ kill -STOP "${SERVER_PIDS[@]}"
 sleep 0.5
 kill -KILL "${SERVER_PIDS[@]}"
 for pid in "${SERVER_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+forget "${SERVER_PIDS[@]}"
 backs_before=$(grep -c "sound is back" "$TOY_LOG" || true)
 start_sound_server "$server"
 back=$(now_ms)
