@@ -255,12 +255,13 @@ stop_wm() {
 }
 
 # spawn NAME CMD...: CMD in the background, its output in $WORK/NAME.log.
-# SIGINT, SIGTERM and SIGHUP are set to their defaults (a background job of a
-# script would otherwise start with SIGINT ignored).
+# SIGINT and SIGTERM are set to their defaults (a background job of a script
+# would otherwise start with SIGINT ignored), and so are the signals in
+# SPAWN_DEFAULT_SIGNALS (comma-separated, such as HUP) where it is set.
 spawn() {
   local name=$1
   shift
-  env --default-signal=INT,TERM,HUP "$@" >"$WORK/$name.log" 2>&1 &
+  env --default-signal=INT,TERM${SPAWN_DEFAULT_SIGNALS:+,$SPAWN_DEFAULT_SIGNALS} "$@" >"$WORK/$name.log" 2>&1 &
   SPAWNED=$!
   PIDS+=($!)
 }

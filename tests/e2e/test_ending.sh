@@ -10,6 +10,9 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$BUILD/popnote" 2>&1 >/dev/null) && sta
 [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] || fail "with no display popnote said more than one line: $out"
 case "$out" in *display*) ;; *) fail "the no-display line does not say what is wrong: $out" ;; esac
 
+# Started with SIGHUP at its default, as from a terminal, whatever this
+# test was started with.
+export SPAWN_DEFAULT_SIGNALS=HUP
 start_x 1280x1024
 start_toy popnote
 wmctrl -i -c "$TOY_WINDOW"
