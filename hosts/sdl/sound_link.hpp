@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/sound_sample_rate.hpp"
+
 namespace playkit::sdl::sound_link {
 
 // The sound process finds its two sockets here.
@@ -33,6 +35,6 @@ struct Pull {
 // The most frames one pull may ask for.
 constexpr std::uint32_t MAX_PULL_FRAMES = 8192;
 
-constexpr int SAMPLE_RATE = 48000;
+constexpr int SAMPLE_RATE = SOUND_SAMPLE_RATE;
 
 }  // namespace playkit::sdl::sound_link

@@ -3,6 +3,7 @@
 
   card_pace.py watch SOUND.tsv SECONDS
   card_pace.py longest SOUND.tsv
+  card_pace.py longest-note SOUND.tsv
 
 The card draws one ellipse per step of its tune, right after the step before
 it has ended, so the times at which its picture changes are the times at
@@ -14,7 +15,9 @@ the span of the screenshots around it. Exit 0 when such a run is found, 1 when n
 gaps seen are printed either way.
 
 `longest` prints the longest step of the animation in seconds: the most a
-key can wait for the card's next poll.
+key can wait for the card's next poll. `longest-note` prints the longest
+sound in the log with the gap after it: for the key-press toys, the most a
+cycle can wait for the note before its own to end.
 """
 import subprocess
 import sys
@@ -44,6 +47,20 @@ def longest(tsv):
     return max(b - a for a, b in zip(starts, starts[1:]))
 
 
+def longest_note(tsv):
+    """The longest sound or rest with the gap that follows it, in seconds."""
+    lengths = []
+    with open(tsv) as f:
+        next(f)
+        for line in f:
+            _start, _hz, periods, kind = line.rstrip("\n").split("\t")
+            if kind == "gap" and lengths:
+                lengths[-1] += int(periods)
+            else:
+                lengths.append(int(periods))
+    return max(lengths, default=0) * TICKS_PER_PERIOD / TICKS_PER_SECOND
+
+
 def changes(seconds):
     """When the picture changed: for each change, the span in which it came
     (from the screenshot before it was begun to the one that shows it
@@ -53,7 +70,10 @@ def changes(seconds):
     end = origin + seconds
     while time.monotonic() < end:
         begun = time.monotonic() - origin
-        shot = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
+        taken = subprocess.run(["xwd", "-root", "-silent"], capture_output=True)
+        if taken.returncode != 0:
+            raise RuntimeError(f"xwd failed ({taken.stderr.decode(errors='replace').strip()})")
+        shot = taken.stdout
         ended = time.monotonic() - origin
         if last is not None and shot != last:
             seen.append((last_begun, ended))
@@ -74,14 +94,18 @@ def matches(seen, starts, first):
 
 
 def main(argv):
-    if len(argv) == 3 and argv[1] == "longest":
-        print(f"{longest(argv[2]):.3f}")
+    if len(argv) == 3 and argv[1] in ("longest", "longest-note"):
+        print(f"{(longest if argv[1] == 'longest' else longest_note)(argv[2]):.3f}")
         return 0
     if len(argv) != 4 or argv[1] != "watch":
         print(__doc__, file=sys.stderr)
         return 2
     starts = step_starts(argv[2])
-    seen = changes(float(argv[3]))
+    try:
+        seen = changes(float(argv[3]))
+    except RuntimeError as error:
+        print(f"no screenshots: {error}")
+        return 1
     middles = [(begun + ended) / 2 for begun, ended in seen]
     gaps = " ".join(f"{b - a:.2f}" for a, b in zip(middles, middles[1:]))
     widest = max((ended - begun for begun, ended in seen), default=0)
