@@ -66,7 +66,7 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
     }
   });
 
-  test('the screen is kept awake while a toy runs, again after the page comes back, and let go at its end', async () => {
+  test('the screen is kept awake while a toy runs and on the toys\' list, again after the page comes back, and let go on leaving', async () => {
     const context = await fixedClockContext(suite.browser, DESKTOP);
     await context.addInitScript(() => {
       const log = [];
@@ -100,8 +100,13 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
       document.dispatchEvent(new Event('visibilitychange'));
     });
     await page.waitForFunction(() => window.wakeLog.length === 2, null, { timeout: WAIT_MS });
+    // The toy's end keeps the screen awake on the toys' list; leaving lets it go.
     await page.keyboard.press('Shift+Tab');
-    await waitForState(page, 'ended');
+    await waitForState(page, 'list');
+    await page.waitForTimeout(200);
+    assert.equal(await log(), 'request screen, request screen');
+    for (const key of ['e', 'x', 'i', 't', 'Enter']) await page.keyboard.press(key);
+    await waitForState(page, 'ready');
     await page.waitForFunction(() => window.wakeLog.length === 3, null, { timeout: WAIT_MS });
     await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
     await page.waitForTimeout(200);
@@ -134,8 +139,8 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
       assert.equal(await stateOf(page), 'running');
     }
     await parentEnds(page);
-    await waitForState(page, 'ended');
-    // Ended, the history is the page's own again: one step back is the index.
+    await waitForState(page, 'ready');
+    // Left, the history is the page's own again: one step back is the index.
     await page.evaluate(() => history.back());
     await page.waitForURL(suite.site, { timeout: WAIT_MS });
     await context.close();
