@@ -38,6 +38,7 @@ let toyName = stage.dataset.toy;
 let module = null;
 let host = 0;  // the running toy's host object in the module, 0 between runs
 let rest = null;  // {done, timer} while the host rests
+let frame = null;  // {buffer, at, image}: the ImageData over the module's picture
 let leaving = false;  // a grown-up leaves while a toy runs: it ends, then the toys are let go
 
 // The audio graph, kept for the page's life; exposed for tests and debugging.
@@ -66,14 +67,22 @@ const holding = () => stage.dataset.state === 'running' || stage.dataset.state =
 // --- what the module calls ---------------------------------------------------
 
 const page = {
-  showFrame(rgba, width, height) {
+  // The picture is `width` × `height` RGBA pixels at `at` in the module's
+  // memory `buffer`, in the same place from frame to frame: one ImageData
+  // over it serves every frame (a new one only when the memory or the size
+  // changes), and only the box of what changed is put on the canvas.
+  showFrame(buffer, at, width, height, x, y, boxWidth, boxHeight) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
+      x = 0;
+      y = 0;
+      boxWidth = width;
+      boxHeight = height;
     }
-    const image = new ImageData(width, height);
-    image.data.set(rgba);
-    drawing.putImageData(image, 0, 0);
+    if (!frame || frame.buffer !== buffer || frame.at !== at || frame.image.width !== width || frame.image.height !== height)
+      frame = { buffer, at, image: new ImageData(new Uint8ClampedArray(buffer, at, width * height * 4), width, height) };
+    drawing.putImageData(frame.image, 0, 0, x, y, boxWidth, boxHeight);
     ++debug.framesShown;
   },
   reportFatal(text) {
@@ -243,6 +252,27 @@ function startAudio() {
   }
 }
 
+// --- full screen lost ----------------------------------------------------------------
+
+// Holding Escape or the browser's own full-screen key leaves full screen while
+// the toys go on: the page says so to the parent and offers the way back,
+// which needs a click or a tap of its own.
+const fullScreenLost = document.getElementById('full-screen-lost');
+document.addEventListener('fullscreenchange', () => {
+  const lost = holding() && !document.fullscreenElement && !fullScreenMissing();
+  fullScreenLost.hidden = !lost;
+  if (lost) announce('Full screen is off. Tap "Back to full screen" to keep the toys full screen.');
+});
+async function backToFullScreen() {
+  if (holding() && (await keepOnToy(stage))) fullScreenLost.hidden = true;
+}
+const backButton = document.getElementById('back-to-full-screen');
+backButton.addEventListener('click', backToFullScreen);
+// A touch makes no click here (the stage takes touches' default actions).
+backButton.addEventListener('pointerup', (event) => {
+  if (event.pointerType !== 'mouse') backToFullScreen();
+});
+
 // --- a run ----------------------------------------------------------------------
 
 async function run(name = toyName) {
@@ -289,6 +319,7 @@ async function run(name = toyName) {
 async function letGo() {
   leaving = false;
   exit.reset();
+  fullScreenLost.hidden = true;
   await letGoOfToy();
   setState('ready');
   announce('You have left the toys.');

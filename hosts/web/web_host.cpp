@@ -53,18 +53,11 @@ void WebHost::present(const Screen& screen)
         return;
     m_shown_mode = screen.mode;
     m_shown_generation = screen.generation;
-    const RgbImage image = render_rgb(screen);
-    const std::size_t pixels = std::size_t(image.width) * image.height;
-    m_rgba.resize(pixels * 4);
-    for (std::size_t i = 0; i < pixels; ++i) {
-        m_rgba[i * 4 + 0] = image.rgb[i * 3 + 0];
-        m_rgba[i * 4 + 1] = image.rgb[i * 3 + 1];
-        m_rgba[i * 4 + 2] = image.rgb[i * 3 + 2];
-        m_rgba[i * 4 + 3] = 255;
-    }
-    m_shown_width = image.width;
-    m_shown_height = image.height;
-    page_show_frame(m_rgba.data(), image.width, image.height);
+    const std::optional<ChangedBox> changed = m_frame.update(screen);
+    m_shown_width = m_frame.width();
+    m_shown_height = m_frame.height();
+    if (changed)
+        page_show_frame(m_frame.rgba(), m_frame.width(), m_frame.height(), *changed);
 }
 
 void WebHost::yield_to_browser(const Screen& screen, KeyboardBuffer& keys, int milliseconds)

@@ -28,6 +28,7 @@
 #include "common/square_wave.hpp"
 #include "playkit/host.hpp"
 #include "playkit/time.hpp"
+#include "web/rgba_frame.hpp"
 
 namespace playkit::web {
 
@@ -97,7 +98,7 @@ private:
 
     std::uint64_t m_shown_generation = 0;
     std::optional<ScreenMode> m_shown_mode;
-    std::vector<std::uint8_t> m_rgba;
+    RgbaFrame m_frame;  // what the canvas shows, kept for the next frame's changes
     int m_shown_width = 0;
     int m_shown_height = 0;
     bool m_end_requested = false;

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { decodeRgbPng } from './png.mjs';
-import { WAIT_MS, waitForState } from './pages.mjs';
+import { WAIT_MS, waitFor, waitForState } from './pages.mjs';
 import { servedSite } from './suite.mjs';
 import {
   centreOf, CONFIRM_MS, DEVICES, EXIT_HOLD_MS, Hands, pagePoint, parentEnds, PHONE, seeded, tapAt, turned,
@@ -178,8 +178,11 @@ describe('the grown-up\'s controls against a child\'s hands', { timeout: 300000 
       const { width, height } = device.viewport;
       let started = 0;
       for (let round = 0; round < 3; ++round) {
-        await page.keyboard.press('Shift+Tab');
-        await waitForState(page, 'list');
+        // Pressed until taken: a key before the toy's first poll is not its own.
+        await waitFor(async () => {
+          await page.keyboard.press('Shift+Tab');
+          return (await state(page)) === 'list';
+        }, () => 'popnote to take Shift-Tab');
         // Taps beside the toys, then one on a toy.
         for (let tap = 0; tap < 8; ++tap) {
           const point = { x: random() * width, y: random() * height };

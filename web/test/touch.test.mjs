@@ -99,7 +99,7 @@ describe('the web toys on touch screens', { timeout: 300000 }, () => {
     }
   });
 
-  test('every toy is played by touch on a phone and a tablet, and the grown-up's exit leaves it', async () => {
+  test('every toy is played by touch on a phone and a tablet, and the grown-up\'s exit leaves it', async () => {
     for (const device of [PHONE, TABLET]) {
       for (const toy of TOYS) {
         const what = `${toy} on ${device.viewport.width}x${device.viewport.height}`;

@@ -165,7 +165,7 @@ describe('the web toys in chromium', { timeout: 120000 }, () => {
     await page.close();
   });
 
-  test('popnote: the first note is pulled at 740 Hz; Shift-Tab ends it, the toys' list comes up, the leave word leaves', async () => {
+  test('popnote: the first note is pulled at 740 Hz; Shift-Tab ends it, the toys\' list comes up, the leave word leaves', async () => {
     const { page, errors } = await startToy('popnote');
     const title = headlessFrame('popnote', '');
     await waitForCanvas(page, title, 'the title');
