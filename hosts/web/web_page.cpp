@@ -9,8 +9,8 @@ namespace playkit::web {
 
 namespace {
 
-EM_JS(void, js_show_frame, (const std::uint8_t* rgba, int width, int height, int x, int y, int box_width,
-                            int box_height),
+EM_JS(void, js_show_frame,
+      (const std::uint8_t* rgba, int width, int height, int x, int y, int box_width, int box_height),
       { Module.page.showFrame(HEAPU8.buffer, rgba, width, height, x, y, box_width, box_height); });
 
 // Fills seven ints: year, month, day, hour, minute, second, hundredths.
