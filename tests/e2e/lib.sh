@@ -341,16 +341,16 @@ first_note_then_next() {
   done
 }
 
-# quit_with XDOTOOL-KEY: presses the key until the toy ends (up to
-# E2E_DEADLINE). popnote throws away a Shift-Tab that comes while a cycle's
-# note sounds (its idle cycle plays one every few seconds), so one press may
-# rightly not end it.
+# quit_with XDOTOOL-KEY...: presses the keys, once a second, until the toy
+# ends (up to E2E_DEADLINE). popnote throws away a Shift-Tab that comes while
+# a cycle's note sounds (its idle cycle plays one every few seconds), so one
+# press may rightly not end it.
 quit_with() {
   local start
   start=$(now_ms)
   while alive "$TOY_PID"; do
-    (($(now_ms) - start < $(ms_of "$E2E_DEADLINE"))) || fail "$TOY did not end on $1 within $E2E_DEADLINE s"
-    xdotool key --delay 0 "$1"
+    (($(now_ms) - start < $(ms_of "$E2E_DEADLINE"))) || fail "$TOY did not end on $* within $E2E_DEADLINE s"
+    xdotool key --delay 0 "$@"
     local _
     for _ in $(seq 20); do alive "$TOY_PID" || break; sleep 0.05; done
   done

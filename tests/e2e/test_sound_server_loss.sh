@@ -3,16 +3,28 @@
 # on a PulseAudio and on a PipeWire server of the test's own, the server is
 # stopped (SIGSTOP) or killed while the toy's sound plays, and then
 #   - every key still brings its picture within a second (hoorayla, whose
-#     pictures are paced by its tune, goes on drawing them),
+#     pictures are paced by its tune, goes on drawing them at the pace
+#     toyrun's log of the same tune gives, step by step),
 #   - sound is heard again once the server goes on or is started anew,
 #   - the quit key ends the toy with status 0, also while the server is
-#     still stopped.
+#     still stopped; the card within its longest step and its own ending.
 #   tests/e2e/test_sound_server_loss.sh [SERVER...]   (default: pulseaudio pipewire)
 . "$(dirname "$0")/lib.sh"
 . "$E2E_DIR/pulse.sh"
 servers=("$@")
 [ ${#servers[@]} -gt 0 ] || servers=(pulseaudio pipewire)
 start_x 800x600
+
+# The card's tune as toyrun plays it: the pace its pictures keep, and the
+# longest step of its animation, the most a key waits for the card's next
+# poll. Escape is seen at that poll (one key a poll), so Escape pressed twice
+# ends the card there: the first ends the animation, the second answers the
+# prompt at once. The card ends within that step and the toy's own ending.
+"$BUILD/toyrun" hoorayla --keys "wait:120000 stop" --sound "$WORK/card.tsv" >/dev/null 2>&1 || [ $? = 3 ] ||
+  fail "toyrun hoorayla failed"
+card_step=$(python3 "$E2E_DIR/card_pace.py" longest "$WORK/card.tsv")
+ENDING=1   # the toy's own ending: its sound thread given 0.3 s, its windows closed
+card_quit_deadline=$(awk -v s="$card_step" -v e="$ENDING" 'BEGIN { print s + e }')
 
 # new_picture_after KEY: the key brings the picture toyrun shows for the keys
 # so far within a second.
@@ -68,10 +80,9 @@ for server in "${servers[@]}"; do
       fi
       kill "-$action" "${SERVER_PIDS[@]}"
       if [ "$toy" = hoorayla ]; then
-        for _ in 1 2 3; do
-          shot "$WORK/before.xwd"
-          wait_for "the next ellipse within a second ($what)" 1 screen_changed "$WORK/before.xwd"
-        done
+        # Without its device the card keeps the same pace, step by step.
+        pace=$(python3 "$E2E_DIR/card_pace.py" watch "$WORK/card.tsv" 3) ||
+          fail "the card's pictures with the server gone are not at toyrun's pace ($what): $pace"
       else
         for key in d e f g h; do new_picture_after "$key"; sleep 0.2; done
       fi
@@ -82,7 +93,11 @@ for server in "${servers[@]}"; do
         start_sound_server "$server"
       fi
       sound_heard
-      if [ "$toy" = hoorayla ]; then E2E_DEADLINE=3 quit_with Escape; else E2E_DEADLINE=3 quit_with shift+Tab; fi
+      if [ "$toy" = hoorayla ]; then
+        E2E_DEADLINE=$card_quit_deadline quit_with Escape Escape
+      else
+        E2E_DEADLINE=3 quit_with shift+Tab
+      fi
       expect_exit 0
       stop_sound_server
     done
