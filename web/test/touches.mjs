@@ -35,9 +35,14 @@ export async function centreOf(page, selector) {
 
 // The contacts on the screen of one page, in page coordinates: each is
 // {x, y} with an optional radiusX and radiusY (a fingertip by default).
+// One CDP session per page serves all its hands: sessions made and dropped for
+// every tap have been seen to leave chromium's touch emulation stuck under load.
+const sessions = new WeakMap();
+
 export class Hands {
   static async on(page) {
-    return new Hands(page, await page.context().newCDPSession(page));
+    if (!sessions.has(page)) sessions.set(page, page.context().newCDPSession(page));
+    return new Hands(page, await sessions.get(page));
   }
 
   constructor(page, session) {
@@ -98,9 +103,9 @@ export class Hands {
     await this.liftAll();
   }
 
+  // Lifts what is still down; the page's session stays for the next hands.
   async close() {
     if (this.down.size) await this.liftAll();
-    await this.session.detach();
   }
 }
 
