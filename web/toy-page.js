@@ -284,7 +284,11 @@ async function run(name = toyName) {
   const sampleRate = startAudio();
   setState('running');
   announce(`${name} is running`);
-  if (!(await keepOnToy(stage))) stage.classList.add('no-full-screen');
+  // Asked for inside the click, but not waited for: the toy's first frame
+  // does not wait out the browser's change to full screen.
+  keepOnToy(stage).then((full) => {
+    if (!full) stage.classList.add('no-full-screen');
+  });
   canvas.focus();
   let status;
   try {
@@ -331,8 +335,12 @@ startButton.addEventListener('click', () => run());
 if (fullScreenMissing()) stage.classList.add('no-full-screen');
 registerOffline();
 
-if (typeof createPlaykit !== 'function') fail('The toy could not be loaded (playkit.js is missing).');
-else createPlaykit({ page }).then(
+// The module was asked for by the page's head already (window.playkitEarly).
+const early = window.playkitEarly;
+if (early) Object.assign(early.page, page);
+const made = early?.made ?? (typeof createPlaykit === 'function' ? createPlaykit({ page }) : null);
+if (!made) fail('The toy could not be loaded (playkit.js is missing).');
+else made.then(
   (made) => {
     module = made;
     startButton.disabled = false;

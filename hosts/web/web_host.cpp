@@ -32,7 +32,6 @@ WebHost::WebHost(int sample_rate)
     : m_sample_rate(sample_rate),
       m_origin_ms(page_now_ms()),
       m_player(sample_rate > 0 ? sample_rate : 48000),
-      m_wave(sample_rate > 0 ? sample_rate : 48000),
       m_samples(MAX_PULL_FRAMES),
       m_output(MAX_PULL_FRAMES)
 {
@@ -60,9 +59,19 @@ void WebHost::present(const Screen& screen)
         page_show_frame(m_frame.rgba(), m_frame.width(), m_frame.height(), *changed);
 }
 
+SquareWave& WebHost::wave()
+{
+    if (!m_wave)
+        m_wave.emplace(m_sample_rate > 0 ? m_sample_rate : 48000);
+    return *m_wave;
+}
+
 void WebHost::yield_to_browser(const Screen& screen, KeyboardBuffer& keys, int milliseconds)
 {
     present(screen);
+    // The wave's tables take a good part of a frame to build: built once the
+    // first frame is out, before the first sound is pulled.
+    wave();
     m_keys = &keys;
     page_rest(milliseconds);
     m_keys = nullptr;
@@ -159,7 +168,7 @@ const float* WebHost::pull_audio(int frames)
     m_last_pull = now();
     if (m_player.source() != PlayerClock::Source::samples)
         m_player.follow_samples(m_player.samples_rendered() + period_start_sample(1, m_sample_rate));
-    m_player.render(m_wave, m_samples.data(), frames);
+    m_player.render(wave(), m_samples.data(), frames);
     for (int i = 0; i < frames; ++i)
         m_output[std::size_t(i)] = float(m_samples[std::size_t(i)]) / 32768.0f;
     return m_output.data();

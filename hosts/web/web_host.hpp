@@ -79,6 +79,7 @@ private:
     void rest_until_key(const Screen& screen, KeyboardBuffer& keys, Ticks when);
     void present(const Screen& screen);
     void keep_player_clock_without_audio();
+    SquareWave& wave();
 
     int m_sample_rate;
     double m_origin_ms;  // the page's clock when the host was made
@@ -92,7 +93,8 @@ private:
     // otherwise; each change of source re-anchors it a period on.
     PlayerClock m_player;
     Ticks m_last_pull{0};
-    SquareWave m_wave;
+    // Made at the first yield (wave()), so that the toy's first frame does not wait for it.
+    std::optional<SquareWave> m_wave;
     std::vector<std::int16_t> m_samples;
     std::vector<float> m_output;
 

@@ -3,7 +3,7 @@
 // after a change): draw's pen moved by Right and Left (or, with --taps, by
 // taps on an emulated phone to the right and the left of the pen), at uneven
 // spacing so that they fall anywhere in the host's rests. For each, from the
-// page's keydown (or pointerdown) to the frame drawn (putImageData) and to the
+// page's keydown (or pointerdown) to the frame drawn (putImageData done) and to the
 // browser's next animation frame after it. Blocks of keys alternate between
 // the sites, so that the machine's load falls on all of them alike. A bare
 // canvas page (a start button, and a key that puts a few pixels on a canvas)
@@ -71,10 +71,12 @@ function instrument() {
   for (const type of ['keydown', 'pointerdown'])
     window.addEventListener(type, () => times.keys.push(performance.now()), { capture: true });
   const put = CanvasRenderingContext2D.prototype.putImageData;
+  // Noted once the canvas has changed, the put done.
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    const result = put.apply(this, args);
     times.drawn.push(performance.now());
     requestAnimationFrame(() => times.shown.push(performance.now()));
-    return put.apply(this, args);
+    return result;
   };
 }
 
