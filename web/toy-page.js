@@ -289,11 +289,14 @@ async function run(name = toyName) {
   keepOnToy(stage).then((full) => {
     if (!full) stage.classList.add('no-full-screen');
   });
-  canvas.focus();
   let status;
   try {
-    status = await module.ccall('playkit_web_run', 'number', ['string', 'number'], [name, sampleRate],
-                                { async: true });
+    // The toy runs up to its first frame inside this call; the focus (which
+    // lays out the page) comes after that frame.
+    const running = module.ccall('playkit_web_run', 'number', ['string', 'number'], [name, sampleRate],
+                                 { async: true });
+    canvas.focus({ preventScroll: true });
+    status = await running;
   } catch (error) {
     console.error(`${name}: stopped: ${error}`);
     status = 1;
