@@ -22,7 +22,14 @@ git ls-files -z --cached --others --exclude-standard | grep -zv -e '^node_module
   xargs -0 cp --parents -t "$work/src"
 echo "building the package (log: $out/build.log)"
 if ! (cd "$work/src" && dpkg-buildpackage -us -uc -b) >"$out/build.log" 2>&1; then
-  tail -n 40 "$out/build.log" >&2
+  # The failing tests, when it is the tests that failed: the log's last lines
+  # may be the output of a layering probe, a compile that is meant to fail
+  # (and passes by failing), not the reason.
+  if grep -q '^The following tests FAILED:' "$out/build.log"; then
+    sed -n '/tests passed, [0-9]* tests failed out of/,/^Errors while running CTest/p' "$out/build.log" >&2
+  else
+    tail -n 40 "$out/build.log" >&2
+  fi
   echo "build-deb: dpkg-buildpackage failed; the whole log is $out/build.log" >&2
   exit 1
 fi

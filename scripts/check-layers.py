@@ -3,8 +3,9 @@
 
 The layers, from the bottom: the library (playkit/: the toys' headers in
 include/, the hosts' in host_include/, the rest private), the toys (toys/),
-the hosts (hosts/: what they share in common/, then headless/, sdl/, web/,
-none of which includes another), the tools (tools/) and the toys'
+the hosts (hosts/: what they share in common/, the output files in files/
+that the headless host, the tools and the session write, then headless/,
+sdl/, web/, none of which includes another), the tools (tools/) and the toys'
 session (session/), which uses the headless host as the tools do. Tests, benchmarks and
 fuzz targets stand outside and may include anything.
 
@@ -35,7 +36,7 @@ def part(path):
     """The part of the system a file belongs to, or None outside the layers."""
     rel = path.relative_to(ROOT).as_posix()
     for prefix, name in [("playkit/include/", "toy_api"), ("playkit/host_include/", "host_api"),
-                         ("playkit/", "library"), ("toys/", "toys"), ("hosts/common/", "host_common"),
+                         ("playkit/", "library"), ("toys/", "toys"), ("hosts/common/", "host_common"), ("hosts/files/", "host_files"),
                          ("tools/", "tools"), ("session/", "session")]:
         if rel.startswith(prefix):
             return name
@@ -50,14 +51,17 @@ ALLOWED = {
     "library": {"toy_api", "host_api", "library"},
     "toys": {"toy_api", "toys"},
     "host_common": {"toy_api", "host_api", "host_common"},
-    "tools": {"toy_api", "host_api", "toys", "host_common", "host:headless", "tools"},
-    "session": {"toy_api", "host_api", "toys", "host_common", "host:headless", "session"},
+    "host_files": {"toy_api", "host_api", "host_common", "host_files"},
+    "tools": {"toy_api", "host_api", "toys", "host_common", "host_files", "host:headless", "tools"},
+    "session": {"toy_api", "host_api", "toys", "host_common", "host_files", "host:headless", "session"},
 }
 
 
 def allowed(source, target):
     if source == target:
         return True
+    if source == "host:headless":  # the only host that writes files
+        return target in {"toy_api", "host_api", "toys", "host_common", "host_files"}
     if source.startswith("host:"):
         return target in {"toy_api", "host_api", "toys", "host_common"}
     return target in ALLOWED[source]

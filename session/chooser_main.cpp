@@ -21,8 +21,8 @@
 
 #include "chooser_picture.hpp"
 #include "chooser_state.hpp"
-#include "headless/png_file.hpp"
-#include "headless/safe_output.hpp"
+#include "files/png_file.hpp"
+#include "files/safe_output.hpp"
 #include "toy_pictures.hpp"
 #include "toy_process.hpp"
 
@@ -54,8 +54,8 @@ int write_picture(const std::string& path, std::size_t selected, const ToyPictur
         state.key_up(1);
     }
     std::string error;
-    const auto output = headless::SafeOutput::open(path, error);
-    if (!output || !headless::write_png(*output, draw_chooser(state, pictures), error) || !output->finish(error)) {
+    const auto output = files::SafeOutput::open(path, error);
+    if (!output || !files::write_png(*output, draw_chooser(state, pictures), error) || !output->finish(error)) {
         say(error);
         return 1;
     }

@@ -285,6 +285,20 @@ TEST(RasterEllipse, SymmetricClosedAndOnTheCurve)
     }
 }
 
+TEST(RasterEllipse, CirclesAreSymmetricAboutTheDiagonals)
+{
+    // The walk turns steep where the slope passes 1: a turn one step early or
+    // late leaves a circle lopsided about the diagonal.
+    for (int r = 1; r <= 30; ++r) {
+        Framebuffer fb(65, 65);
+        const Pixel centre{32, 32};
+        raster_ellipse(fb, centre, r, r, 1);
+        const auto pixels = lit_offsets(fb, centre);
+        for (const auto& [x, y] : pixels)
+            EXPECT_TRUE(pixels.count({y, x})) << "radius " << r << ": " << x << "," << y;
+    }
+}
+
 TEST(RasterEllipse, SmallCircleAndDegenerateRadii)
 {
     Framebuffer circle(7, 7);

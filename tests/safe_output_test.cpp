@@ -1,5 +1,5 @@
 // The safe output on its own: what a failure at its very last step leaves.
-#include "headless/safe_output.hpp"
+#include "files/safe_output.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,7 +30,7 @@ TEST(SafeOutput, AFailedCloseKeepsTheOldFile)
         std::fclose(old);
     }
     std::string error;
-    auto output = SafeOutput::open(path.string(), error);
+    auto output = files::SafeOutput::open(path.string(), error);
     ASSERT_TRUE(output) << error;
     // Nothing buffered, so the flush succeeds; the descriptor closed behind
     // the stream's back makes its close fail.

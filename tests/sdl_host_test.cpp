@@ -22,6 +22,7 @@
 #include "playkit/keyboard_buffer.hpp"
 #include "playkit/playkit.hpp"
 #include "playkit/screen.hpp"
+#include "scoped_variable.hpp"
 #include "sdl/sdl_host.hpp"
 
 namespace playkit::sdl {
@@ -34,30 +35,7 @@ using Clock = std::chrono::steady_clock;
 // Long enough for any machine; the polls' pacing keeps the loops from spinning.
 constexpr auto DEADLINE = std::chrono::seconds(10);
 
-// Sets an environment variable for the life of the object, then puts back
-// what was there.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedVariable()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using playkit::testing::ScopedVariable;
 
 struct Rgb {
     int r = 0, g = 0, b = 0;

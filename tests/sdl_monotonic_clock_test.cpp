@@ -6,13 +6,6 @@
 namespace playkit::sdl {
 namespace {
 
-TEST(SdlMonotonicClock, MillisecondsUntilRoundsDown)
-{
-    EXPECT_EQ(milliseconds_until(Ticks{0}, Ticks{TICKS_PER_SECOND}), 1000);
-    EXPECT_EQ(milliseconds_until(Ticks{0}, Ticks{TICKS_PER_SECOND / 1000 - 1}), 0);
-    EXPECT_EQ(milliseconds_until(Ticks{500}, Ticks{100}), 0);
-}
-
 TEST(SdlMonotonicClock, TicksAndTimePointsRoundTrip)
 {
     const MonotonicClock clock;

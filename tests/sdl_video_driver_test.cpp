@@ -1,5 +1,8 @@
-// The SDL host's choice of video driver and its no-display line.
+// The SDL host's choice of video driver, the desktop it may start on, and its no-display line.
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 #include "sdl/video_driver.hpp"
 #include "sdl/wayland/wayland_compositor.hpp"
@@ -8,26 +11,73 @@
 namespace playkit::sdl {
 namespace {
 
+// The desktop as ready_window_systems learns it: WAYLAND_DISPLAY named or
+// not, and what an answering Wayland desktop offers.
+DesktopAround desktop_of(bool wayland_named, std::optional<Compositor> compositor, bool seat = true)
+{
+    DesktopAround desktop;
+    desktop.wayland_display_named = wayland_named;
+    if (compositor) {
+        desktop.wayland = DesktopOffers{};
+        desktop.wayland->compositor = *compositor;
+        desktop.wayland->seat = seat;
+    }
+    return desktop;
+}
+
 TEST(SdlVideoDriver, ThePathThatHoldsOnEachDesktopFirst)
 {
     struct Case {
-        const char *wayland, *display;
-        Compositor compositor;
+        bool wayland_named;
+        std::optional<Compositor> compositor;
+        const char* display;
         const char* expected;
     };
     const Case cases[] = {
-        {"wayland-0", ":0", Compositor::gnome, "x11,wayland,KMSDRM"},
-        {"wayland-0", ":0", Compositor::kwin, "x11,wayland,KMSDRM"},
-        {"wayland-0", ":0", Compositor::wlroots, "wayland,x11,KMSDRM"},
-        {"wayland-0", ":0", Compositor::unknown, "wayland,x11,KMSDRM"},
-        {"wayland-0", nullptr, Compositor::gnome, "wayland,x11,KMSDRM"},  // no Xwayland running
-        {"wayland-0", "", Compositor::kwin, "wayland,x11,KMSDRM"},
-        {"", ":0", Compositor::unknown, "x11,KMSDRM"},
-        {nullptr, ":0", Compositor::gnome, "x11,KMSDRM"},
+        {true, Compositor::gnome, ":0", "x11,wayland,KMSDRM"},
+        {true, Compositor::kwin, ":0", "x11,wayland,KMSDRM"},
+        {true, Compositor::wlroots, ":0", "wayland,x11,KMSDRM"},
+        {true, Compositor::unknown, ":0", "wayland,x11,KMSDRM"},
+        {true, std::nullopt, ":0", "wayland,x11,KMSDRM"},          // named, not answering
+        {true, Compositor::gnome, nullptr, "wayland,x11,KMSDRM"},  // no Xwayland running
+        {true, Compositor::kwin, "", "wayland,x11,KMSDRM"},
+        {false, std::nullopt, ":0", "x11,KMSDRM"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(video_driver_order(c.wayland, c.display, c.compositor), c.expected)
-            << (c.wayland ? c.wayland : "-") << " " << int(c.compositor);
+        EXPECT_EQ(video_driver_order(desktop_of(c.wayland_named, c.compositor), c.display), c.expected)
+            << c.wayland_named << " " << (c.compositor ? int(*c.compositor) : -1) << " "
+            << (c.display ? c.display : "-");
+}
+
+TEST(SdlVideoDriver, AnEmptyWaylandDisplayNamesNone)
+{
+    // Asked of no desktop (nothing named), so no connection is tried here.
+    for (const char* empty : {static_cast<const char*>(nullptr), ""}) {
+        const DesktopAround desktop = ready_window_systems(empty, nullptr);
+        EXPECT_FALSE(desktop.wayland_display_named);
+        EXPECT_FALSE(desktop.wayland);
+        EXPECT_EQ(video_driver_order(desktop, ":0"), "x11,KMSDRM");
+    }
+    // The one-toy lock's desktop: the Wayland display's name where it has one.
+    EXPECT_STREQ(lock_display_name("wayland-1", ":0"), "wayland-1");
+    EXPECT_STREQ(lock_display_name("", ":0"), ":0");
+    EXPECT_STREQ(lock_display_name(nullptr, ":1"), ":1");
+    EXPECT_STREQ(lock_display_name("", nullptr), "");
+    EXPECT_STREQ(lock_display_name(nullptr, ""), "");
+}
+
+TEST(SdlVideoDriver, NoStartOnAWaylandDesktopWithoutASeat)
+{
+    const DesktopAround seatless = desktop_of(true, Compositor::wlroots, false);
+    const std::optional<std::string> refused = video_start_refused(seatless, "wayland,x11,KMSDRM", "wayland-1");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(*refused, no_seat_error("wayland-1"));
+    EXPECT_NE(refused->find("wayland-1"), std::string::npos);
+    // X11 first (an Xwayland there may have a keyboard), a seat, or no answer: SDL may start.
+    EXPECT_FALSE(video_start_refused(seatless, "x11,wayland,KMSDRM", "wayland-1"));
+    EXPECT_FALSE(video_start_refused(seatless, "x11", "wayland-1"));
+    EXPECT_FALSE(video_start_refused(desktop_of(true, Compositor::wlroots), "wayland,x11,KMSDRM", "wayland-1"));
+    EXPECT_FALSE(video_start_refused(desktop_of(true, std::nullopt), "wayland", "wayland-1"));
 }
 
 TEST(SdlVideoDriver, WindowSystemOfEachDriver)
@@ -46,6 +96,7 @@ TEST(SdlVideoDriver, DesktopToldByItsOwnGlobalsBeforeItsName)
     const std::vector<std::string> sway{"wl_compositor", "zwlr_layer_shell_v1", "zwlr_screencopy_manager_v1"};
     const std::vector<std::string> cage{"wl_compositor", "zwlr_screencopy_manager_v1", "zwlr_gamma_control_manager_v1"};
     const std::vector<std::string> plain{"wl_compositor", "xdg_wm_base", "wl_seat"};
+    const std::vector<std::string> kwin_without_shell{"wl_compositor", "zwlr_layer_shell_v1", "kde_output_device_v2"};
     struct Case {
         const std::vector<std::string>* globals;
         const char* current_desktop;
@@ -54,6 +105,7 @@ TEST(SdlVideoDriver, DesktopToldByItsOwnGlobalsBeforeItsName)
     const Case cases[] = {
         {&kwin, nullptr, Compositor::kwin},
         {&kwin, "GNOME", Compositor::kwin},
+        {&kwin_without_shell, nullptr, Compositor::kwin},  // a KWin session without Plasma's shell
         {&mutter, nullptr, Compositor::gnome},
         {&mutter, "KDE", Compositor::gnome},
         {&sway, "sway", Compositor::wlroots},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -79,6 +80,20 @@ TEST(ToyProcess, StopEndsItAndReapsIt)
     ASSERT_TRUE(process) << error;
     process->stop();
     EXPECT_NE(kill(process->pid(), 0), 0) << "reaped: no such process";
+}
+
+// A wait that fails (here: the toy reaped by someone else) is an end, so
+// that the chooser comes back rather than waiting for a toy that is gone.
+TEST(ToyProcess, AFailedWaitIsAnEndNotARun)
+{
+    std::string error;
+    auto process = ToyProcess::start("/bin/true", error);
+    ASSERT_TRUE(process) << error;
+    int status = 0;
+    ASSERT_EQ(waitpid(process->pid(), &status, 0), process->pid());
+    const std::optional<std::string> how = process->ended();
+    ASSERT_TRUE(how);
+    EXPECT_NE(how->find("could not be waited for"), std::string::npos) << *how;
 }
 
 }  // namespace

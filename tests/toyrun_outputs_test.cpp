@@ -49,9 +49,55 @@ struct Running {
     int errors_fd = -1;
 };
 
+// toyrun where the ordinary user can run it: the build tree may lie in a
+// folder only root may enter (a clone in root's home, a private temporary
+// folder), so a copy is made once in a folder of the test's own that anyone
+// may enter, and removed when the tests end.
+class ToyrunCopy {
+public:
+    ToyrunCopy()
+    {
+        namespace fs = std::filesystem;
+        m_folder = fs::temp_directory_path() / ("toyrun_for_user_" + std::to_string(::getpid()));
+        std::error_code failed;
+        fs::remove_all(m_folder, failed);
+        fs::create_directories(m_folder, failed);
+        fs::permissions(m_folder,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec,
+                        failed);
+        m_path = (m_folder / "toyrun").string();
+        fs::copy_file(TOYRUN_PATH, m_path, fs::copy_options::overwrite_existing, failed);
+        fs::permissions(m_path,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec,
+                        failed);
+    }
+    ~ToyrunCopy()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    ToyrunCopy(const ToyrunCopy&) = delete;
+    ToyrunCopy& operator=(const ToyrunCopy&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_folder;
+    std::string m_path;
+};
+
+const std::string& toyrun_for_ordinary_user()
+{
+    static const ToyrunCopy copy;
+    return copy.path();
+}
+
 // Starts toyrun with `arguments` (no shell in between).
 Running start_toyrun(const std::vector<std::string>& arguments, const RunSetup& setup = {})
 {
+    const bool as_user = setup.as_ordinary_user && ::geteuid() == 0;
+    const std::string program = as_user ? toyrun_for_ordinary_user() : std::string(TOYRUN_PATH);
     int errors[2];
     if (::pipe2(errors, O_CLOEXEC) != 0)
         return {};
@@ -68,16 +114,15 @@ Running start_toyrun(const std::vector<std::string>& arguments, const RunSetup& 
             const rlimit limit{setup.file_size_limit, setup.file_size_limit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
-        if (setup.as_ordinary_user && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(ORDINARY_USER) != 0 || ::setuid(ORDINARY_USER) != 0))
+        if (as_user && (::setgroups(0, nullptr) != 0 || ::setgid(ORDINARY_USER) != 0 || ::setuid(ORDINARY_USER) != 0))
             ::_exit(126);
         for (const int descriptor : setup.closed)
             ::close(descriptor);
-        std::vector<char*> argv{const_cast<char*>(TOYRUN_PATH)};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        ::execv(TOYRUN_PATH, argv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(errors[1]);

@@ -91,7 +91,7 @@ TEST(WavFile, AShortRunBegunAsRf64EndsAsAPlainWav)
     const std::vector<std::int16_t> samples = some_samples();
     const std::string path = ::testing::TempDir() + "playkit_wav_file_rf64.wav";
     std::string error;
-    auto output = SafeOutput::open(path, error);
+    auto output = files::SafeOutput::open(path, error);
     ASSERT_TRUE(output) << error;
     auto writer = WavWriter::open(*output, RATE, WavWriter::Size::may_exceed_plain_wav, error);
     ASSERT_TRUE(writer) << error;
@@ -113,7 +113,7 @@ TEST(WavFile, APipeGetsAStreamingWavAsItIsMade)
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     std::string error;
-    auto output = SafeOutput::open("/dev/fd/" + std::to_string(ends[1]), error);
+    auto output = files::SafeOutput::open("/dev/fd/" + std::to_string(ends[1]), error);
     ASSERT_TRUE(output) << error;
     auto writer = WavWriter::open(*output, RATE, WavWriter::Size::fits_plain_wav, error);
     ASSERT_TRUE(writer) << error;

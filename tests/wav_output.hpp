@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "headless/safe_output.hpp"
+#include "files/safe_output.hpp"
 #include "headless/wav_file.hpp"
 
 namespace playkit::testing {
@@ -14,7 +14,7 @@ inline bool write_wav_mono16(const std::string& path, std::span<const std::int16
                              std::string& error)
 {
     using namespace playkit::headless;
-    auto output = SafeOutput::open(path, error);
+    auto output = files::SafeOutput::open(path, error);
     if (!output)
         return false;
     const WavWriter::Size size = WavWriter::fits_plain_wav(std::int64_t(samples.size()))

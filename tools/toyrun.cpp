@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "common/printable.hpp"
-#include "headless/file_identity.hpp"
+#include "files/file_identity.hpp"
 #include "headless/headless_host.hpp"
 #include "headless/run_outputs.hpp"
 #include "headless/standard_descriptors.hpp"
@@ -76,7 +76,7 @@ std::array<std::pair<const char*, const std::string&>, 3> outputs_named(const Op
 // A file the run reads or writes, as the command line named it.
 struct NamedFile {
     std::string role;  // "--png FILE", for messages
-    std::optional<FileIdentity> identity;
+    std::optional<files::FileIdentity> identity;
     bool is_key_file = false;
 };
 
@@ -89,12 +89,13 @@ void refuse_shared_files(const Options& options)
     if (options.keys_file) {
         const std::string& path = *options.keys_file;
         files.push_back({"--keys-file " + printable(path),
-                         path == "-" ? identity_of_descriptor(0) : identity_for_writing(path), true});
+                         path == "-" ? files::identity_of_descriptor(0) : files::identity_for_writing(path), true});
     }
     for (const auto& [flag, path] : outputs_named(options))
         if (!path.empty())
             files.push_back({std::string(flag) + " " + printable(path),
-                             path == "-" ? identity_of_descriptor(1) : identity_for_writing(path), false});
+                             path == "-" ? files::identity_of_descriptor(1) : files::identity_for_writing(path),
+                             false});
     for (std::size_t i = 0; i < files.size(); ++i)
         for (std::size_t j = i + 1; j < files.size(); ++j) {
             if (!files[i].identity || files[i].identity != files[j].identity)

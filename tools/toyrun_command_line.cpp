@@ -96,7 +96,8 @@ std::string list_text()
     return text;
 }
 
-std::string output_path(const char* flag, const char* value)
+// A file named on the command line (an output, or the key file).
+std::string file_argument(const char* flag, const char* value)
 {
     if (*value == '\0')
         usage(std::string("empty file name after ") + flag);
@@ -157,7 +158,7 @@ Options parse_options(int argc, char** argv, StandardOutput standard_output)
         case LIST: alone = "--list"; break;
         case VERSION: alone = "--version"; break;
         case KEYS: options.keys = optarg; break;
-        case KEYS_FILE: options.keys_file = output_path("--keys-file", optarg); break;
+        case KEYS_FILE: options.keys_file = file_argument("--keys-file", optarg); break;
         case LIMIT: {
             const auto limit = playkit::headless::parse_decimal(optarg, LONGEST_LIMIT);
             if (!limit)
@@ -165,9 +166,9 @@ Options parse_options(int argc, char** argv, StandardOutput standard_output)
             options.limit_seconds = *limit;
             break;
         }
-        case PNG: options.outputs.png = output_path("--png", optarg); break;
-        case SOUND: options.outputs.sound = output_path("--sound", optarg); break;
-        case WAV: options.outputs.wav = output_path("--wav", optarg); break;
+        case PNG: options.outputs.png = file_argument("--png", optarg); break;
+        case SOUND: options.outputs.sound = file_argument("--sound", optarg); break;
+        case WAV: options.outputs.wav = file_argument("--wav", optarg); break;
         case START: {
             std::string why;
             const auto start = playkit::headless::parse_start_time(optarg, why);
@@ -201,7 +202,7 @@ Options parse_options(int argc, char** argv, StandardOutput standard_output)
     if (options.keys && options.keys_file)
         usage("--keys and --keys-file cannot both be given");
     const int to_standard_output =
-        (options.outputs.png == "-") + (options.outputs.sound == "-") + (options.outputs.wav == "-") + 0;
+        (options.outputs.png == "-") + (options.outputs.sound == "-") + (options.outputs.wav == "-");
     if (to_standard_output > 1)
         usage("only one output can go to standard output (-)");
     return options;

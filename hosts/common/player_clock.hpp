@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/sound_sample_rate.hpp"
 #include "common/square_wave.hpp"
 #include "playkit/sound_queue.hpp"
 #include "playkit/time.hpp"
@@ -31,7 +32,7 @@ namespace playkit {
 
 // The first sample of a period at the given sample rate, counted from the
 // first sample of period 0.
-std::int64_t period_start_sample(std::int64_t period, int sample_rate = 48000);
+std::int64_t period_start_sample(std::int64_t period, int sample_rate = SOUND_SAMPLE_RATE);
 
 // The frequency the speaker sounds for an entry (0 for silence).
 double sounding_frequency(const SoundEntry& entry);
@@ -43,7 +44,7 @@ public:
     enum class Source { waiting, clock, samples };
 
     // `listener` (if any) hears every change the player makes, after the clock.
-    explicit PlayerClock(int sample_rate = 48000, Speaker* listener = nullptr);
+    explicit PlayerClock(int sample_rate = SOUND_SAMPLE_RATE, Speaker* listener = nullptr);
 
     void attach(SoundQueue& queue) { m_queue = &queue; }
     // The speaker falls silent and the queue is no longer stepped.

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/sound_sample_rate.hpp"
+
 namespace playkit {
 
 class SquareWave {
@@ -19,7 +21,7 @@ public:
     // the fundamental of a high tone (4/pi of this) peak near 30% of full scale.
     static constexpr float AMPLITUDE = 8192.0f;
 
-    explicit SquareWave(int sample_rate = 48000);
+    explicit SquareWave(int sample_rate = SOUND_SAMPLE_RATE);
 
     // Takes effect from the next sample rendered. 0 (or anything not between 0
     // and half the sample rate, where the fundamental itself could not be

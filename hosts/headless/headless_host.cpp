@@ -21,7 +21,7 @@ void HeadlessHost::show(const Screen& screen)
     }
 }
 
-void HeadlessHost::check_limit() const
+void HeadlessHost::stop_if_due() const
 {
     if (m_recording_failed)
         throw RunStopped{RunStopped::Reason::output_failed};
@@ -73,7 +73,7 @@ void HeadlessHost::poll(const Screen& screen, KeyboardBuffer& keys)
         throw RunStopped{RunStopped::Reason::limit};
     show(screen);
     advance_to(m_now + Ticks{TICKS_PER_POLL});
-    check_limit();
+    stop_if_due();
     ++m_polls;
     m_gate.at_poll(keys, [&] { deliver_keys(keys); });
     if (on_poll)
@@ -85,7 +85,7 @@ void HeadlessHost::wait_until(const Screen& screen, KeyboardBuffer&, const std::
     show(screen);
     while (!done()) {
         advance_to(Ticks{(period() + 1) * TICKS_PER_PERIOD});
-        check_limit();
+        stop_if_due();
     }
 }
 
@@ -93,7 +93,7 @@ void HeadlessHost::pause(const Screen& screen, KeyboardBuffer&, Ticks duration)
 {
     show(screen);
     advance_to(m_now + duration);
-    check_limit();
+    stop_if_due();
 }
 
 TimeOfDay HeadlessHost::time_of_day()

@@ -11,6 +11,7 @@
 
 #include "common/player_clock.hpp"
 #include "common/poll_gate.hpp"
+#include "common/sound_sample_rate.hpp"
 #include "headless/key_script.hpp"
 #include "headless/speaker_timeline.hpp"
 #include "playkit/host.hpp"
@@ -96,7 +97,8 @@ private:
 
     void show(const Screen& screen);
     void advance_to(Ticks when);
-    void check_limit() const;
+    // Stops the run (RunStopped) at the time limit, or once a recording has failed.
+    void stop_if_due() const;
     void deliver_keys(KeyboardBuffer& keys);
 
     KeyScript m_script;
@@ -109,7 +111,7 @@ private:
     long long m_polls = 0;
     bool m_recording_failed = false;  // the recorder said so after its latest news
     // Period k begins at tick k * 2048 of virtual time.
-    PlayerClock m_player{48000, this};
+    PlayerClock m_player{SOUND_SAMPLE_RATE, this};
     std::uint8_t m_print_screen_status = 0;
     Screen m_last_frame;
     std::uint64_t m_last_generation = ~std::uint64_t(0);

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "headless/png_file.hpp"
+#include "files/png_file.hpp"
 
 namespace playkit::headless {
 
@@ -34,15 +34,15 @@ std::unique_ptr<RunOutputs> RunOutputs::open(const RunOutputPaths& paths, std::i
                                              std::string& error)
 {
     std::unique_ptr<RunOutputs> outputs(new RunOutputs);
-    if (!paths.png.empty() && !(outputs->m_png = SafeOutput::open(paths.png, error)))
+    if (!paths.png.empty() && !(outputs->m_png = files::SafeOutput::open(paths.png, error)))
         return nullptr;
     if (!paths.sound.empty()) {
-        if (!(outputs->m_sound = SafeOutput::open(paths.sound, error)))
+        if (!(outputs->m_sound = files::SafeOutput::open(paths.sound, error)))
             return nullptr;
         std::fprintf(outputs->m_sound->file(), "start\thz\tperiods\tkind\n");
     }
     if (!paths.wav.empty()) {
-        if (!(outputs->m_wav = SafeOutput::open(paths.wav, error)))
+        if (!(outputs->m_wav = files::SafeOutput::open(paths.wav, error)))
             return nullptr;
         outputs->m_wav_writer = WavWriter::open(*outputs->m_wav, WAV_SAMPLE_RATE, wav_size_for(longest_period), error);
         if (!outputs->m_wav_writer)
@@ -94,7 +94,7 @@ std::vector<std::string> RunOutputs::finish(const Screen& last_frame, std::int64
         m_png.reset();
         return errors;
     }
-    if (m_png && !(write_png(*m_png, render_rgb(last_frame), error) && m_png->finish(error)))
+    if (m_png && !(files::write_png(*m_png, render_rgb(last_frame), error) && m_png->finish(error)))
         errors.push_back(error);
     if (m_sound && !m_sound->finish(error))
         errors.push_back(error);

@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "common/sound_sample_rate.hpp"
+#include "files/safe_output.hpp"
 #include "headless/headless_host.hpp"
-#include "headless/safe_output.hpp"
 #include "headless/speaker_timeline.hpp"
 #include "headless/wav_file.hpp"
 
 namespace playkit::headless {
 
 // The speaker's WAV: 16-bit mono at this rate.
-inline constexpr int WAV_SAMPLE_RATE = 48000;
+inline constexpr int WAV_SAMPLE_RATE = SOUND_SAMPLE_RATE;
 
 struct RunOutputPaths {
     std::string png;    // empty: not written
@@ -49,9 +50,9 @@ public:
 private:
     RunOutputs() = default;
 
-    std::unique_ptr<SafeOutput> m_png;
-    std::unique_ptr<SafeOutput> m_sound;
-    std::unique_ptr<SafeOutput> m_wav;
+    std::unique_ptr<files::SafeOutput> m_png;
+    std::unique_ptr<files::SafeOutput> m_sound;
+    std::unique_ptr<files::SafeOutput> m_wav;
     std::unique_ptr<WavWriter> m_wav_writer;
     std::unique_ptr<SpeakerRenderer> m_renderer;
     std::string m_sound_error;  // why a line of the sound log could not be written

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/player_clock.hpp"
+#include "common/sound_sample_rate.hpp"
 #include "common/square_wave.hpp"
 
 namespace playkit::headless {
@@ -27,7 +28,7 @@ struct SpeakerEvent {
 // the last counts); those at or after end_period are not heard. Each change is
 // centred on its period's first sample: the synthesizer's fixed delay is taken out.
 std::vector<std::int16_t> render_speaker_timeline(std::span<const SpeakerEvent> events, std::int64_t end_period,
-                                                  int sample_rate = 48000);
+                                                  int sample_rate = SOUND_SAMPLE_RATE);
 
 // The same rendering as a run goes: changes are given as they happen and the
 // samples come out in blocks of at most BLOCK_FRAMES, so that memory does not
@@ -37,7 +38,7 @@ public:
     static constexpr std::size_t BLOCK_FRAMES = 8192;
     using Sink = std::function<void(std::span<const std::int16_t>)>;
 
-    explicit SpeakerRenderer(Sink sink, int sample_rate = 48000);
+    explicit SpeakerRenderer(Sink sink, int sample_rate = SOUND_SAMPLE_RATE);
     // A change is rendered once a change at a later period comes (or the run
     // ends after its period), since of several at one period the last counts.
     void change(const SpeakerEvent& event);

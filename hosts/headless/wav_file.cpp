@@ -16,7 +16,7 @@ constexpr std::int64_t PLAIN_WAV_HEADER_BYTES = 44;
 constexpr std::int64_t RIFF_SIZE_LIMIT = 0xFFFFFFFFLL;
 
 // A pipe, a socket or a terminal: no seeking back to a header, ever.
-bool streams(SafeOutput& output)
+bool streams(files::SafeOutput& output)
 {
     return ::lseek(output.descriptor(), 0, SEEK_CUR) < 0 && errno == ESPIPE;
 }
@@ -52,7 +52,7 @@ bool WavWriter::fits_plain_wav(std::int64_t frames)
     return frames >= 0 && frames <= (RIFF_SIZE_LIMIT - PLAIN_WAV_HEADER_BYTES) / 2;
 }
 
-std::unique_ptr<WavWriter> WavWriter::open(SafeOutput& output, int sample_rate, Size size, std::string& error)
+std::unique_ptr<WavWriter> WavWriter::open(files::SafeOutput& output, int sample_rate, Size size, std::string& error)
 {
     if (!output.seekable() && streams(output)) {
         const std::string header = streaming_wav_header(sample_rate);

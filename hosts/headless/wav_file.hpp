@@ -10,7 +10,7 @@
 
 #include <sndfile.h>
 
-#include "headless/safe_output.hpp"
+#include "files/safe_output.hpp"
 
 namespace playkit::headless {
 
@@ -29,7 +29,7 @@ public:
     // known yet). Another output that is not a new file (standard output
     // sent to a file, a device) gets it at the end, with exact sizes: the
     // samples go to an unnamed temporary file first.
-    static std::unique_ptr<WavWriter> open(SafeOutput& output, int sample_rate, Size size, std::string& error);
+    static std::unique_ptr<WavWriter> open(files::SafeOutput& output, int sample_rate, Size size, std::string& error);
     ~WavWriter();
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
@@ -43,10 +43,13 @@ public:
     bool finish(std::string& error);
 
 private:
-    WavWriter(SafeOutput& output, SNDFILE* file, std::FILE* spool) : m_output(output), m_file(file), m_spool(spool) {}
+    WavWriter(files::SafeOutput& output, SNDFILE* file, std::FILE* spool)
+        : m_output(output), m_file(file), m_spool(spool)
+    {
+    }
     void write_stream(std::span<const std::int16_t> samples);
 
-    SafeOutput& m_output;
+    files::SafeOutput& m_output;
     SNDFILE* m_file;     // null when streamed
     std::FILE* m_spool;  // the temporary file, for an output that cannot be sought in
     std::string m_error;

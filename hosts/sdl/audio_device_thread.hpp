@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "common/sound_sample_rate.hpp"
 #include "sdl/audio_driver.hpp"
 
 namespace playkit::sdl {
@@ -32,7 +33,7 @@ public:
     AudioDeviceThread(const AudioDeviceThread&) = delete;
     AudioDeviceThread& operator=(const AudioDeviceThread&) = delete;
 
-    static constexpr int SAMPLE_RATE = 48000;
+    static constexpr int SAMPLE_RATE = SOUND_SAMPLE_RATE;
 
     // Opens the device, unpaused, unless it is open. Returns at once.
     void want_open();

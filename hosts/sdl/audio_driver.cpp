@@ -1,11 +1,13 @@
 // The audio driver choice and each driver's device life; see audio_driver.hpp.
 #include "sdl/audio_driver.hpp"
 
+#include "common/variable_set.hpp"
+
 namespace playkit::sdl {
 
 bool wants_preferred_audio_driver(const char* chosen_driver)
 {
-    return !chosen_driver || !*chosen_driver;
+    return !variable_set(chosen_driver);
 }
 
 AudioDeviceLife audio_device_life(std::string_view driver)

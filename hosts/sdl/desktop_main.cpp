@@ -7,6 +7,7 @@
 
 #include "playkit/run_program.hpp"
 #include "sdl/sdl_host.hpp"
+#include "sdl/window_system.hpp"
 
 namespace playkit::sdl {
 
@@ -16,9 +17,7 @@ int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
     const std::string name(toy_name);
     // One toy at a time on a desktop: a second start brings the first to
     // the front instead, before it opens a window of its own.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* x11 = std::getenv("DISPLAY");
-    const char* display = wayland && *wayland ? wayland : x11 ? x11 : "";
+    const char* display = lock_display_name(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
     OneToyLock::Answer place = OneToyLock::take(std::getenv("XDG_RUNTIME_DIR"), display, name);
     if (place.outcome == OneToyLock::Outcome::another_runs) {
         warnings.say(already_running_line(name, place.running));

@@ -25,13 +25,6 @@ MonotonicClock::Clock::time_point MonotonicClock::time_point(Ticks when) const
     return m_start + nanoseconds(seconds * 1'000'000'000 + rest * 1'000'000'000 / TICKS_PER_SECOND);
 }
 
-int milliseconds_until(Ticks now, Ticks when)
-{
-    if (when <= now)
-        return 0;
-    return int(std::min<std::int64_t>((when - now).count * 1000 / TICKS_PER_SECOND, 1'000'000));
-}
-
 TimeOfDay local_time_of_day()
 {
     using namespace std::chrono;

@@ -21,9 +21,6 @@ private:
     Clock::time_point m_start;
 };
 
-// Whole milliseconds from `now` to `when`, rounded down; 0 when it has passed.
-int milliseconds_until(Ticks now, Ticks when);
-
 // The local date and time of day, to the hundredth of a second.
 TimeOfDay local_time_of_day();
 

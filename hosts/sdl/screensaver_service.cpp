@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/variable_set.hpp"
+
 namespace playkit::sdl {
 
 namespace {
@@ -15,10 +17,10 @@ namespace {
 // is there.
 bool session_bus_named()
 {
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+    if (variable_set(std::getenv("DBUS_SESSION_BUS_ADDRESS")))
         return true;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime)
+    if (!variable_set(runtime))
         return false;
     struct stat info {};
     return stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
+#include "common/letterbox.hpp"
 #include "sdl/window_system.hpp"
 
 namespace playkit::sdl {
@@ -20,16 +22,10 @@ constexpr std::chrono::milliseconds MAP_PATIENCE{3000};
 
 Area picture_area(int window_width, int window_height)
 {
+    const PictureSize size = largest_four_by_three(window_width, window_height);
     Area area;
-    if (std::int64_t(window_width) * 3 >= std::int64_t(window_height) * 4) {
-        area.height = window_height;
-        area.width = int((std::int64_t(window_height) * 4 + 1) / 3);  // rounded to nearest
-    } else {
-        area.width = window_width;
-        area.height = int((std::int64_t(window_width) * 3 + 2) / 4);
-    }
-    area.width = std::min(area.width, window_width);
-    area.height = std::min(area.height, window_height);
+    area.width = size.width;
+    area.height = size.height;
     area.x = (window_width - area.width) / 2;
     area.y = (window_height - area.height) / 2;
     return area;
@@ -107,7 +103,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string_view title, const Area&
         return nullptr;
     }
     if (!system.map_window(window, MAP_PATIENCE)) {
-        error = "the window manager did not show the window within 3 s";
+        error = "the window manager did not show the window within " +
+                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(MAP_PATIENCE).count()) + " s";
         SDL_DestroyWindow(window);
         return nullptr;
     }
@@ -194,8 +191,7 @@ void SdlDisplay::scale_into(const RgbImage& image, SDL_Surface* target, const Ar
 {
     const SDL_PixelFormat* format = target->format;
     // The image's pixels packed in the target's format, one source row at a time.
-    const auto pack_row = [&](int row, std::vector<std::uint32_t>& out) {
-        std::vector<std::uint32_t>& scaled = out;
+    const auto pack_row = [&](int row, std::vector<std::uint32_t>& scaled) {
         scaled.resize(std::size_t(area.width));
         const std::uint8_t* rgb = image.rgb.data() + std::size_t(row) * std::size_t(image.width) * 3;
         const auto packed = [&](int column) {

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
+#include "common/milliseconds_until.hpp"
+#include "common/variable_set.hpp"
 #include "playkit/errors.hpp"
 #include "sdl/audio_driver.hpp"
 #include "sdl/sdl_keymap.hpp"
@@ -30,31 +33,28 @@ constexpr Ticks START_GRACE{TICKS_PER_SECOND / 4};
 
 }  // namespace
 
-SdlSession::~SdlSession()
+SdlRuntime::~SdlRuntime()
 {
     if (!m_leave_running)
         SDL_Quit();
 }
 
-bool SdlSession::start_video(std::string_view program, std::string& error)
+bool SdlRuntime::start_video(std::string_view program, std::string& error)
 {
     set_hold_hints();
     name_window_class(program);
     const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
     m_desktop = ready_window_systems(wayland_display, std::getenv("XDG_CURRENT_DESKTOP"));
-    const std::optional<DesktopOffers>& wayland = m_desktop.wayland;
     // Only drivers that show something on a screen; SDL would otherwise fall
     // back to an invisible off-screen one. SDL_VIDEODRIVER still decides.
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    std::string order = chosen && *chosen ? chosen : "";
+    std::string order = variable_set(chosen) ? chosen : "";
     if (order.empty()) {  // over an empty SDL_VIDEODRIVER too, which SDL would read as "any"
-        order = video_driver_order(wayland_display, std::getenv("DISPLAY"),
-                                   wayland ? wayland->compositor : Compositor::unknown);
+        order = video_driver_order(m_desktop, std::getenv("DISPLAY"));
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, order.c_str(), SDL_HINT_OVERRIDE);
     }
-    // SDL's Wayland driver would crash inside SDL_Init on a desktop without a seat.
-    if (wayland && !wayland->seat && order.rfind("wayland", 0) == 0) {
-        error = no_seat_error(wayland_display);
+    if (std::optional<std::string> refused = video_start_refused(m_desktop, order, wayland_display)) {
+        error = std::move(*refused);
         return false;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -69,7 +69,7 @@ bool SdlSession::start_video(std::string_view program, std::string& error)
 std::unique_ptr<SdlHost> SdlHost::open(const Warnings& warnings, std::string& error)
 {
     const std::string& title = warnings.program();
-    auto session = std::make_unique<SdlSession>();
+    auto session = std::make_unique<SdlRuntime>();
     if (!session->start_video(title, error))
         return nullptr;
     // The one place the window system is chosen.
@@ -89,7 +89,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const Warnings& warnings, std::string& er
         new SdlHost(warnings, std::move(session), std::move(window_system), monitor, std::move(display)));
 }
 
-SdlHost::SdlHost(const Warnings& warnings, std::unique_ptr<SdlSession> session,
+SdlHost::SdlHost(const Warnings& warnings, std::unique_ptr<SdlRuntime> session,
                  std::unique_ptr<WindowSystem> window_system, const Monitor& monitor,
                  std::unique_ptr<SdlDisplay> display)
     : m_title(warnings.program()),
@@ -249,13 +249,18 @@ bool SdlHost::show_pending(const Screen& screen) const
     // a showing sooner.
     if (!m_first_shown && !m_polled && screen.generation == 0 && m_clock.now() < START_GRACE)
         return false;
+    return differs_from_shown(screen);
+}
+
+bool SdlHost::differs_from_shown(const Screen& screen) const
+{
     return m_show_all || screen.generation != m_shown_generation;
 }
 
 void SdlHost::show_final(const Screen& screen)
 {
-    // Whatever the refresh: the window closes right after.
-    if (m_show_all || screen.generation != m_shown_generation)
+    // Whatever the refresh and the start's grace: the window closes right after.
+    if (differs_from_shown(screen))
         m_display->show(screen);
     m_shown_generation = screen.generation;
 }
@@ -276,7 +281,7 @@ void SdlHost::show_if_due(const Screen& screen)
         m_first_shown = now;
 }
 
-void SdlHost::run_once(const Screen& screen, Pump pump)
+void SdlHost::take_turn(const Screen& screen, Pump pump)
 {
     if (pump == Pump::now)
         pump_events();
@@ -306,8 +311,7 @@ void SdlHost::bring_to_front(Ticks now)
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED)
         SDL_RestoreWindow(window);
     SDL_RaiseWindow(window);
-    if (m_window_system)
-        m_window_system->focus_gained(now);  // takes the holds again, as when the focus comes back
+    m_window_system->focus_gained(now);  // takes the holds again, as when the focus comes back
 }
 
 void SdlHost::rest_until(const Screen& screen, Ticks until, RestEnd end)
@@ -316,7 +320,7 @@ void SdlHost::rest_until(const Screen& screen, Ticks until, RestEnd end)
     // with what it finds; pumping here as well would only ask twice.
     Pump pump = Pump::done;
     while (true) {
-        run_once(screen, pump);
+        take_turn(screen, pump);
         if (end == RestEnd::at_key_or_time && m_intake.holds_keys())
             return;
         const Ticks now = m_clock.now();
@@ -348,7 +352,7 @@ void SdlHost::poll(const Screen& screen, KeyboardBuffer& keys)
     if (const std::optional<Ticks> rest = m_pacer.charge_poll(now, pace)) {
         rest_until(screen, *rest, RestEnd::at_key_or_time);
     } else if (now - m_last_pump >= PUMP_INTERVAL || m_quit_requested) {
-        run_once(screen);
+        take_turn(screen);
     } else {
         m_audio->catch_up(now);
         show_if_due(screen);
@@ -360,7 +364,7 @@ void SdlHost::poll(const Screen& screen, KeyboardBuffer& keys)
 void SdlHost::wait_until(const Screen& screen, KeyboardBuffer& keys, const std::function<bool()>& done)
 {
     while (true) {
-        run_once(screen);
+        take_turn(screen);
         m_intake.hand_over(keys);
         const std::uint64_t steps_seen = m_audio->steps();
         if (done())

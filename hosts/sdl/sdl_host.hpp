@@ -31,18 +31,18 @@
 #include "sdl/sdl_audio.hpp"
 #include "sdl/sdl_display.hpp"
 #include "sdl/warnings.hpp"
-#include "sdl/wayland/wayland_hold_report.hpp"
 #include "sdl/window_system.hpp"
 
 namespace playkit::sdl {
 
-// SDL itself, started and stopped.
-class SdlSession {
+// SDL itself, started and stopped, and what was learnt of the desktop as its
+// video started.
+class SdlRuntime {
 public:
-    SdlSession() = default;
-    ~SdlSession();
-    SdlSession(const SdlSession&) = delete;
-    SdlSession& operator=(const SdlSession&) = delete;
+    SdlRuntime() = default;
+    ~SdlRuntime();
+    SdlRuntime(const SdlRuntime&) = delete;
+    SdlRuntime& operator=(const SdlRuntime&) = delete;
     // Starts SDL's video for the program named `program`; false, and a
     // line for the parent, when no display can be opened.
     bool start_video(std::string_view program, std::string& error);
@@ -89,7 +89,7 @@ public:
 private:
     enum class RestEnd { at_time, at_key_or_time };
 
-    SdlHost(const Warnings& warnings, std::unique_ptr<SdlSession> session, std::unique_ptr<WindowSystem> window_system,
+    SdlHost(const Warnings& warnings, std::unique_ptr<SdlRuntime> session, std::unique_ptr<WindowSystem> window_system,
             const Monitor& monitor, std::unique_ptr<SdlDisplay> display);
     // What waits until the program's first picture is up: the sound (the
     // player waits for it), the grab and the screensaver, and the full-screen
@@ -106,10 +106,14 @@ private:
     // Shows the screen if it changed and a refresh has passed since the last showing.
     void show_if_due(const Screen& screen);
     bool show_pending(const Screen& screen) const;
-    // Pumps (unless `pumped` already), shows, steps a clock-driven player and
-    // ends the run on a quit request.
+    // Whether the window shows something other than the screen as it stands.
+    bool differs_from_shown(const Screen& screen) const;
+    // One turn of the host's loop: pumps (unless `pump` says it is done),
+    // ends the run on a quit request, checks the holds and the covers,
+    // answers a front request, looks after the sound, shows the screen when
+    // due and finishes the start when due.
     enum class Pump { now, done };
-    void run_once(const Screen& screen, Pump pump = Pump::now);
+    void take_turn(const Screen& screen, Pump pump = Pump::now);
     // Restores and raises the window, and takes the holds again at once.
     void bring_to_front(Ticks now);
     // Ends early (at_key_or_time) when a key has arrived.
@@ -118,7 +122,7 @@ private:
     std::string m_title;
     Warnings m_warnings;
     MonotonicClock m_clock;
-    std::unique_ptr<SdlSession> m_session;          // declared first: stopped last
+    std::unique_ptr<SdlRuntime> m_session;          // declared first: stopped last
     std::unique_ptr<WindowSystem> m_window_system;  // its holds from the first frame on
     Monitor m_monitor;                              // the toy's
     std::unique_ptr<SdlDisplay> m_display;

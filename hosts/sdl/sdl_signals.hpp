@@ -10,8 +10,9 @@
 // server takes to answer, and nothing of the toy is on the screen or held
 // yet: a signal then ends the program at once, with status 0. Once the host
 // is open a caught signal only sets a flag, which the host takes as a close
-// request at its next pump (every wait wakes at least every 128 ms to pump);
-// a second signal is one more close request. Should the program still be
+// request at its next pump (a rest for time or for a key may wait its whole
+// length in one call into SDL before that pump comes); a second signal is
+// one more close request. Should the program still be
 // running a second after the first (its thread stuck in a call that does not
 // return), it ends then with status 0; the X server and the desktop's
 // services give back what it held when its connections close.

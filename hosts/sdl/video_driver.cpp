@@ -1,27 +1,11 @@
-// The video driver choice and the no-display message; see video_driver.hpp.
+// The lines for a display SDL cannot start on, and the window's class; see video_driver.hpp.
 #include "sdl/video_driver.hpp"
 
 #include <cstdlib>
 
+#include "common/variable_set.hpp"
+
 namespace playkit::sdl {
-
-namespace {
-
-bool is_set(const char* value)
-{
-    return value && *value;
-}
-
-}  // namespace
-
-std::string video_driver_order(const char* wayland_display, const char* display, Compositor compositor)
-{
-    if (!is_set(wayland_display))
-        return "x11,KMSDRM";
-    if (is_set(display) && xwayland_keeps_keyboard(compositor))
-        return "x11,wayland,KMSDRM";
-    return "wayland,x11,KMSDRM";
-}
 
 std::string no_seat_error(const char* wayland_display)
 {
@@ -32,11 +16,11 @@ std::string no_seat_error(const char* wayland_display)
 
 std::string display_error(const char* display, const char* wayland_display, const char* chosen_driver)
 {
-    if (is_set(chosen_driver))
+    if (variable_set(chosen_driver))
         return std::string("cannot open a display with SDL_VIDEODRIVER=") + chosen_driver +
                ": that kind of display is not running here or not built in; unset SDL_VIDEODRIVER to use the desktop's";
-    const bool x11 = is_set(display);
-    const bool wayland = is_set(wayland_display);
+    const bool x11 = variable_set(display);
+    const bool wayland = variable_set(wayland_display);
     if (wayland && x11)
         return std::string("cannot open the Wayland display ") + wayland_display + " or the X display " + display +
                ": is the desktop still running, and is this user allowed on it?";

@@ -1,22 +1,12 @@
-// Which of SDL's video drivers the host asks for, and what a parent reads
-// when no display can be opened. Plain functions of the environment's
-// values, so that every case is testable without a display.
+// What a parent reads when SDL cannot start on a display, and the name the
+// toy's windows go by. Plain functions of the environment's values, so that
+// every case is testable without a display. (Which drivers SDL is asked for,
+// and where it may not start, is window_system.hpp's.)
 #pragma once
 #include <string>
 #include <string_view>
 
-#include "sdl/wayland/wayland_compositor.hpp"
-
 namespace playkit::sdl {
-
-// SDL's driver list when the user did not name one, the path that holds on
-// each desktop first: on GNOME and KWin an X11 window through their Xwayland
-// (it keeps every shortcut, Super+Escape included, with no dialog a child
-// could answer), the native window next; on every other Wayland desktop the
-// native window first (sway gives an X11 window no keyboard), X11 next; on
-// X11 only X11. All end with the console's driver. Drivers that show nothing
-// on a screen are never tried.
-std::string video_driver_order(const char* wayland_display, const char* display, Compositor compositor);
 
 // The line for a Wayland desktop that offers no seat: nothing could type or
 // point at the toy, and SDL cannot start there.

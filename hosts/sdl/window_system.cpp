@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include "common/variable_set.hpp"
 #include "sdl/sdl_grabs.hpp"
+#include "sdl/video_driver.hpp"
 #include "sdl/wayland/wayland_holds.hpp"
 #include "sdl/wayland/wayland_window_system.hpp"
 #include "sdl/x11/x11_errors.hpp"
@@ -37,11 +39,36 @@ private:
 DesktopAround ready_window_systems(const char* wayland_display, const char* current_desktop)
 {
     DesktopAround desktop;
-    desktop.wayland_display_named = wayland_display && *wayland_display;
+    desktop.wayland_display_named = variable_set(wayland_display);
     if (desktop.wayland_display_named)
         desktop.wayland = wayland_desktop_offers(current_desktop);
     ignore_x11_errors();
     return desktop;
+}
+
+std::string video_driver_order(const DesktopAround& desktop, const char* display)
+{
+    if (!desktop.wayland_display_named)
+        return "x11,KMSDRM";
+    const Compositor compositor = desktop.wayland ? desktop.wayland->compositor : Compositor::unknown;
+    if (variable_set(display) && xwayland_keeps_keyboard(compositor))
+        return "x11,wayland,KMSDRM";
+    return "wayland,x11,KMSDRM";
+}
+
+std::optional<std::string> video_start_refused(const DesktopAround& desktop, std::string_view driver_order,
+                                               const char* wayland_display)
+{
+    if (desktop.wayland && !desktop.wayland->seat && driver_order.rfind("wayland", 0) == 0)
+        return no_seat_error(wayland_display);
+    return std::nullopt;
+}
+
+const char* lock_display_name(const char* wayland_display, const char* display)
+{
+    if (variable_set(wayland_display))
+        return wayland_display;
+    return display ? display : "";
 }
 
 WindowSystemKind window_system_kind(std::string_view video_driver)

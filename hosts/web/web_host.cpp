@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "common/milliseconds_until.hpp"
+#include "common/sound_sample_rate.hpp"
 #include "common/tap_keys.hpp"
 #include "playkit/errors.hpp"
 #include "web/web_page.hpp"
@@ -19,19 +21,12 @@ constexpr Ticks LONGEST_RUN{TICKS_PER_SECOND / 50};
 // How long one rest of a wait lasts before its condition is checked again.
 constexpr int WAIT_SLICE_MS = 4;
 
-int milliseconds_between(Ticks from, Ticks to)
-{
-    if (to <= from)
-        return 0;
-    return int(std::min<std::int64_t>((to - from).count * 1000 / TICKS_PER_SECOND, 1'000'000));
-}
-
 }  // namespace
 
 WebHost::WebHost(int sample_rate)
     : m_sample_rate(sample_rate),
       m_origin_ms(page_now_ms()),
-      m_player(sample_rate > 0 ? sample_rate : 48000),
+      m_player(sample_rate > 0 ? sample_rate : SOUND_SAMPLE_RATE),
       m_samples(MAX_PULL_FRAMES),
       m_output(MAX_PULL_FRAMES)
 {
@@ -62,7 +57,7 @@ void WebHost::present(const Screen& screen)
 SquareWave& WebHost::wave()
 {
     if (!m_wave)
-        m_wave.emplace(m_sample_rate > 0 ? m_sample_rate : 48000);
+        m_wave.emplace(m_sample_rate > 0 ? m_sample_rate : SOUND_SAMPLE_RATE);
     return *m_wave;
 }
 
@@ -86,14 +81,14 @@ void WebHost::yield_to_browser(const Screen& screen, KeyboardBuffer& keys, int m
 void WebHost::rest_until(const Screen& screen, KeyboardBuffer& keys, Ticks when)
 {
     do
-        yield_to_browser(screen, keys, milliseconds_between(now(), when));
+        yield_to_browser(screen, keys, milliseconds_until(now(), when));
     while (now() < when);
 }
 
 void WebHost::rest_until_key(const Screen& screen, KeyboardBuffer& keys, Ticks when)
 {
     do
-        yield_to_browser(screen, keys, milliseconds_between(now(), when));
+        yield_to_browser(screen, keys, milliseconds_until(now(), when));
     while (now() < when && !m_intake.holds_keys());
 }
 

@@ -3,6 +3,7 @@
 
   card_pace.py watch SOUND.tsv SECONDS
   card_pace.py longest SOUND.tsv
+  card_pace.py longest-note SOUND.tsv
 
 The card draws one ellipse per step of its tune, right after the step before
 it has ended, so the times at which its picture changes are the times at
@@ -14,7 +15,9 @@ the span of the screenshots around it. Exit 0 when such a run is found, 1 when n
 gaps seen are printed either way.
 
 `longest` prints the longest step of the animation in seconds: the most a
-key can wait for the card's next poll.
+key can wait for the card's next poll. `longest-note` prints the longest
+sound in the log with the gap after it: for the key-press toys, the most a
+cycle can wait for the note before its own to end.
 """
 import subprocess
 import sys
@@ -42,6 +45,20 @@ def step_starts(tsv):
 def longest(tsv):
     starts = step_starts(tsv)[INTRO_STEPS:]
     return max(b - a for a, b in zip(starts, starts[1:]))
+
+
+def longest_note(tsv):
+    """The longest sound or rest with the gap that follows it, in seconds."""
+    lengths = []
+    with open(tsv) as f:
+        next(f)
+        for line in f:
+            _start, _hz, periods, kind = line.rstrip("\n").split("\t")
+            if kind == "gap" and lengths:
+                lengths[-1] += int(periods)
+            else:
+                lengths.append(int(periods))
+    return max(lengths, default=0) * TICKS_PER_PERIOD / TICKS_PER_SECOND
 
 
 def changes(seconds):
@@ -74,8 +91,8 @@ def matches(seen, starts, first):
 
 
 def main(argv):
-    if len(argv) == 3 and argv[1] == "longest":
-        print(f"{longest(argv[2]):.3f}")
+    if len(argv) == 3 and argv[1] in ("longest", "longest-note"):
+        print(f"{(longest if argv[1] == 'longest' else longest_note)(argv[2]):.3f}")
         return 0
     if len(argv) != 4 or argv[1] != "watch":
         print(__doc__, file=sys.stderr)

@@ -32,15 +32,8 @@ if [ "${1:-}" = --repeat ]; then
   shift 2
   [[ $repeat =~ ^[1-9][0-9]*$ ]] || { echo "run.sh: --repeat needs a positive count, not $repeat" >&2; exit 2; }
 fi
-BUILD=$(cd "${1:-$here/../../build}" && pwd) || { echo "run.sh: no build directory ${1:-build}" >&2; exit 2; }
-export BUILD
-shift || true
-tests=()
-if [ $# -gt 0 ]; then
-  for name in "$@"; do tests+=("$here/${name%.sh}.sh"); done
-else
-  tests=("$here"/test_*.sh)
-fi
+source "$here/runner_arguments.sh"
+runner_arguments "$here" "$here/../../build" "$@"
 
 declare -A passes failures slowest
 failed=0

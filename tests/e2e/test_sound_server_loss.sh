@@ -27,10 +27,25 @@ ENDING=1   # the toy's own ending: its sound thread given 0.3 s, its windows clo
 card_quit_deadline=$(awk -v s="$card_step" -v e="$ENDING" 'BEGIN { print s + e }')
 
 # new_picture_after KEY: the key brings the picture toyrun shows for the keys
-# so far within a second.
+# so far within a second. Some of the key-press toys' shapes change no pixel
+# (popnote's and popbeep's second and third): then there is nothing to see,
+# and the next key must wait until the toy takes keys again, once the note
+# before this key's own has ended (busy_for, from toyrun's log); a key before
+# then is thrown away, as the toy throws away every key that comes while it
+# is busy.
 new_picture_after() {  # KEY [TOYRUN-KEY]
+  local before=$WORK/after-${played// /-}.png
   played+=" ${2:-$1}"
   E2E_DEADLINE=1 key_picture "$1" "$TOY" "$played"
+  if [ -f "$before" ] && cmp -s "$before" "$WORK/after-${played// /-}.png"; then sleep "$busy_for"; fi
+}
+# busy_for TOY: the longest a cycle of the toy waits on the note before its
+# own over the test's keys, and half a second for the toy's own work.
+busy_for() {
+  "$BUILD/toyrun" "$1" --keys "a b c d e f g h stop" --sound "$WORK/keys.tsv" >/dev/null 2>&1 || [ $? = 3 ] ||
+    fail "toyrun $1 failed"
+  busy_for=$(python3 "$E2E_DIR/card_pace.py" longest-note "$WORK/keys.tsv")
+  busy_for=$(awk -v s="$busy_for" 'BEGIN { print s + 0.5 }')
 }
 screen_changed() {  # SHOT: the screen differs from SHOT now
   shot "$WORK/now.xwd"
@@ -61,6 +76,7 @@ for server in "${servers[@]}"; do
       record_monitor "$WORK/first.raw"
       played=""
       if [ "$toy" != hoorayla ]; then
+        busy_for "$toy"
         new_picture_after a   # the title's key
         new_picture_after b
       fi
@@ -108,6 +124,7 @@ for server in "${servers[@]}"; do
   start_toy popbeep SDL_AUDIODRIVER=
   record_monitor "$WORK/first.raw"
   played=""
+  busy_for popbeep
   new_picture_after a
   new_picture_after b
   wait_sound "$WORK/first.raw"

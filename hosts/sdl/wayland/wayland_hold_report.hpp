@@ -11,21 +11,9 @@
 #include <vector>
 
 #include "playkit/time.hpp"
-#include "sdl/wayland/wayland_compositor.hpp"
+#include "sdl/wayland/desktop_offers.hpp"
 
 namespace playkit::sdl {
-
-// What a Wayland desktop offers, as its registry lists it.
-struct DesktopOffers {
-    bool shortcuts_inhibit = false;  // zwp_keyboard_shortcuts_inhibit_manager_v1
-    bool idle_inhibit = false;       // zwp_idle_inhibit_manager_v1
-    // An X11 window may keep the keyboard: GNOME's and KWin's Xwayland, or
-    // one that lists zwp_xwayland_keyboard_grab_manager_v1.
-    bool xwayland_grab = false;
-    bool pointer_constraints = false;  // zwp_pointer_constraints_v1
-    bool seat = false;                 // wl_seat: a keyboard and a mouse can reach the toy
-    Compositor compositor = Compositor::unknown;
-};
 
 // The lines for the holds the desktop cannot give a native window at all,
 // known as soon as its offers are; nothing where all can be held.

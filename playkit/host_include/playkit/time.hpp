@@ -1,6 +1,7 @@
 // Units of time. Elapsed time is counted in ticks of the 1193180 Hz timer clock;
 // the time of day is a separate type, read from the host.
 #pragma once
+#include <compare>
 #include <cstdint>
 
 namespace playkit {

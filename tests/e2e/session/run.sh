@@ -10,17 +10,23 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${PLAYKIT_SESSION_NAMESPACE:-}" ]; then
   exec unshare --mount --net env PLAYKIT_SESSION_NAMESPACE=1 bash "$0" "$@"
 fi
+repo=$(cd "$here/../../.." && pwd)
+source "$here/../runner_arguments.sh"
+runner_arguments "$here" "$repo/build" "$@"
+# The fresh /tmp would hide a clone or a build that lies in the old one: the
+# old one stays reachable through a descriptor, and they are bound back at
+# their own paths.
+exec 9</tmp
 mount -t tmpfs -o mode=1777 tmpfs /tmp || { echo "run.sh: cannot mount a fresh /tmp" >&2; exit 2; }
+for kept in "$repo" "$BUILD"; do
+  case $kept in
+    /tmp/*)
+      mkdir -p "$kept" && mount --no-canonicalize --bind "/proc/self/fd/9/${kept#/tmp/}" "$kept" ||
+        { echo "run.sh: cannot keep $kept under the fresh /tmp" >&2; exit 2; } ;;
+  esac
+done
+exec 9<&-
 mount -t tmpfs tmpfs /dev/shm 2>/dev/null || true
-BUILD=$(cd "${1:-$here/../../../build}" && pwd) || { echo "run.sh: no build directory ${1:-build}" >&2; exit 2; }
-export BUILD
-shift || true
-tests=()
-if [ $# -gt 0 ]; then
-  for name in "$@"; do tests+=("$here/${name%.sh}.sh"); done
-else
-  tests=("$here"/test_*.sh)
-fi
 failed=0
 for test in "${tests[@]}"; do
   "$test" || failed=$((failed + 1))

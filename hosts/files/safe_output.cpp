@@ -1,6 +1,6 @@
 // Safe outputs: a new file beside the target and a rename, or a direct write
 // to something that is not a regular file.
-#include "headless/safe_output.hpp"
+#include "files/safe_output.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,10 +13,10 @@
 #include <optional>
 
 #include "common/printable.hpp"
-#include "headless/file_identity.hpp"
-#include "headless/removed_on_signal.hpp"
+#include "files/file_identity.hpp"
+#include "files/removed_on_signal.hpp"
 
-namespace playkit::headless {
+namespace playkit::files {
 
 namespace {
 
@@ -201,4 +201,4 @@ bool SafeOutput::finish(std::string& error)
     return placed;
 }
 
-}  // namespace playkit::headless
+}  // namespace playkit::files

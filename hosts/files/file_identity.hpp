@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace playkit::headless {
+namespace playkit::files {
 
 struct FileIdentity {
     dev_t device = 0;  // with the inode, for a file that exists
@@ -33,4 +33,4 @@ std::optional<std::string> follow_links(std::string path);
 std::string parent_of(const std::string& path);
 std::string name_of(const std::string& path);
 
-}  // namespace playkit::headless
+}  // namespace playkit::files

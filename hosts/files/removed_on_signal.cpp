@@ -1,14 +1,14 @@
 // The handler can reach nothing but storage of its own: the list is a fixed
 // array of atomic pointers (lock-free, so safe to read in a handler), and
 // unlink() and raise() are safe to call there.
-#include "headless/removed_on_signal.hpp"
+#include "files/removed_on_signal.hpp"
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 
-namespace playkit::headless {
+namespace playkit::files {
 
 namespace {
 
@@ -86,4 +86,4 @@ void forget_on_signal(const char* path)
     }
 }
 
-}  // namespace playkit::headless
+}  // namespace playkit::files

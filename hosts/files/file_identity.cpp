@@ -1,5 +1,5 @@
 // Telling files apart by device and inode, or by resolved path.
-#include "headless/file_identity.hpp"
+#include "files/file_identity.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstdlib>
 
-namespace playkit::headless {
+namespace playkit::files {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::optional<FileIdentity> identity_of_descriptor(int descriptor)
     return identity_of(status);
 }
 
-}  // namespace playkit::headless
+}  // namespace playkit::files

@@ -1,13 +1,13 @@
 // PNG output through libpng's simplified writing interface, onto a stream:
 // its own file writer removes the path when a write fails, whatever was there.
-#include "headless/png_file.hpp"
+#include "files/png_file.hpp"
 
 #include <png.h>
 
 #include <cerrno>
 #include <cstring>
 
-namespace playkit::headless {
+namespace playkit::files {
 
 bool write_png(SafeOutput& output, const RgbImage& image, std::string& error)
 {
@@ -26,4 +26,4 @@ bool write_png(SafeOutput& output, const RgbImage& image, std::string& error)
     return true;
 }
 
-}  // namespace playkit::headless
+}  // namespace playkit::files

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace playkit::headless {
+namespace playkit::files {
 
 class SafeOutput {
 public:
@@ -53,4 +53,4 @@ private:
     bool m_temporary_exists = false;
 };
 
-}  // namespace playkit::headless
+}  // namespace playkit::files

@@ -6,7 +6,7 @@
 #pragma once
 #include <signal.h>
 
-namespace playkit::headless {
+namespace playkit::files {
 
 // How many temporary files can be listed at once.
 inline constexpr int MOST_REMOVED_ON_SIGNAL = 8;
@@ -30,4 +30,4 @@ private:
 bool remove_on_signal(const char* path);
 void forget_on_signal(const char* path);
 
-}  // namespace playkit::headless
+}  // namespace playkit::files
