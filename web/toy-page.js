@@ -38,7 +38,7 @@ let toyName = stage.dataset.toy;
 let module = null;
 let host = 0;  // the running toy's host object in the module, 0 between runs
 let rest = null;  // {done, timer} while the host rests
-let frame = null;  // {buffer, at, image}: the ImageData over the module's picture
+let frame = null;  // the ImageData of what the canvas shows
 let leaving = false;  // a grown-up leaves while a toy runs: it ends, then the toys are let go
 
 // The audio graph, kept for the page's life; exposed for tests and debugging.
@@ -68,21 +68,26 @@ const holding = () => stage.dataset.state === 'running' || stage.dataset.state =
 
 const page = {
   // The picture is `width` × `height` RGBA pixels at `at` in the module's
-  // memory `buffer`, in the same place from frame to frame: one ImageData
-  // over it serves every frame (a new one only when the memory or the size
-  // changes), and only the box of what changed is put on the canvas.
+  // memory `buffer`, redrawn there in place; only the box of what changed is
+  // copied into the page's one ImageData and put on the canvas. (An ImageData
+  // over the module's memory itself would save the copy, but chromium's
+  // renderer has been seen to crash now and then reading the canvas back.)
   showFrame(buffer, at, width, height, x, y, boxWidth, boxHeight) {
-    if (canvas.width !== width || canvas.height !== height) {
+    if (canvas.width !== width || canvas.height !== height || frame?.width !== width || frame?.height !== height) {
       canvas.width = width;
       canvas.height = height;
+      frame = new ImageData(width, height);
       x = 0;
       y = 0;
       boxWidth = width;
       boxHeight = height;
     }
-    if (!frame || frame.buffer !== buffer || frame.at !== at || frame.image.width !== width || frame.image.height !== height)
-      frame = { buffer, at, image: new ImageData(new Uint8ClampedArray(buffer, at, width * height * 4), width, height) };
-    drawing.putImageData(frame.image, 0, 0, x, y, boxWidth, boxHeight);
+    const picture = new Uint8Array(buffer, at, width * height * 4);
+    for (let row = y; row < y + boxHeight; ++row) {
+      const start = (row * width + x) * 4;
+      frame.data.set(picture.subarray(start, start + boxWidth * 4), start);
+    }
+    drawing.putImageData(frame, 0, 0, x, y, boxWidth, boxHeight);
     ++debug.framesShown;
   },
   reportFatal(text) {
