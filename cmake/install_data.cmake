@@ -5,10 +5,16 @@
 
 # The project's reverse-domain name, the start of every software-centre id.
 set(PLAYKIT_APPSTREAM_PREFIX "org.playkittoys")
-set(PLAYKIT_HOMEPAGE "https://playkittoys.org/")
-# Software centres fetch screenshots from the web; the site publishes
-# data/screenshots/ under this address.
-set(PLAYKIT_SCREENSHOT_URL "${PLAYKIT_HOMEPAGE}screenshots" CACHE STRING "Where data/screenshots/ is published")
+# The toys have no web site of their own: software-centre data names a
+# homepage, and screenshots (which software centres fetch from the web), only
+# when a build is given real addresses, so that it names none that cannot be
+# reached.
+set(PLAYKIT_HOMEPAGE "" CACHE STRING "The toys' homepage for software centres (none when empty)")
+set(PLAYKIT_SCREENSHOT_URL "" CACHE STRING "Where data/screenshots/ is published (none when empty)")
+set(TOY_APPSTREAM_HOMEPAGE "")
+if(PLAYKIT_HOMEPAGE)
+  set(TOY_APPSTREAM_HOMEPAGE "\n  <url type=\"homepage\">${PLAYKIT_HOMEPAGE}</url>")
+endif()
 set(PLAYKIT_ICON_SIZES 48 64 128)
 # The release that the software centres list; keep it with debian/changelog.
 set(PLAYKIT_RELEASE_DATE "2026-12-23")
@@ -27,6 +33,12 @@ foreach(TOY_NAME IN LISTS PLAYKIT_PROGRAMS)
   set(TOY_QUIT "${${TOY_NAME}_quit}")
   set(TOY_ENDS "${${TOY_NAME}_web_end}")
   set(TOY_MENU_NAME "${${TOY_NAME}_menu_name}")
+  set(TOY_APPSTREAM_SCREENSHOTS "")
+  if(PLAYKIT_SCREENSHOT_URL)
+    set(TOY_APPSTREAM_SCREENSHOTS "\n  <screenshots>\n    <screenshot type=\"default\">
+      <caption>${TOY_NAME} after a few minutes of play</caption>
+      <image>${PLAYKIT_SCREENSHOT_URL}/${TOY_NAME}.png</image>\n    </screenshot>\n  </screenshots>")
+  endif()
   set(TOY_EXEC "${CMAKE_INSTALL_PREFIX}/${PLAYKIT_INSTALL_GAMESDIR}/${TOY_NAME}")
   set(TOY_DESKTOP_ID "${TOY_NAME}.desktop")
   set(TOY_APPSTREAM_ID "${PLAYKIT_APPSTREAM_PREFIX}.${TOY_NAME}")

@@ -2,13 +2,17 @@
 # Builds the Debian package from a clean copy of the tree and checks it with
 # lintian (no error or warning allowed):
 #   scripts/build-deb.sh [OUT_DIR]     (default build-deb)
-# OUT_DIR receives playkit-toys_VERSION_ARCH.deb and the .changes and
-# .buildinfo files. DEB_BUILD_OPTIONS=nocheck skips the unit tests.
+# OUT_DIR receives the packages (playkit-toys_VERSION_ARCH.deb, ...), the
+# .changes and .buildinfo files, and build-tools.txt, the packages it
+# installed for the build. DEB_BUILD_OPTIONS=nocheck skips the unit tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(mkdir -p "${1:-build-deb}" && cd "${1:-build-deb}" && pwd)
 
-scripts/install-deps.sh debhelper dpkg-dev fakeroot lintian librsvg2-bin
+# What it installs is for the build alone: OUT_DIR/build-tools.txt names it,
+# for `apt purge $(cat OUT_DIR/build-tools.txt)`.
+PLAYKIT_DEPS_RECORD="$out/build-tools.txt" scripts/install-deps.sh build-essential debhelper dpkg-dev fakeroot lintian \
+  librsvg2-bin
 
 # dpkg-buildpackage writes its results beside the source folder, so the copy
 # sits one level down in a scratch folder of its own.
@@ -34,6 +38,7 @@ if ! (cd "$work/src" && dpkg-buildpackage -us -uc -b) >"$out/build.log" 2>&1; th
   exit 1
 fi
 rm -f "$out"/*.deb "$out"/*.changes "$out"/*.buildinfo
+[ ! -e "$out/build-tools.txt" ] || sort -u -o "$out/build-tools.txt" "$out/build-tools.txt"
 cp "$work"/*.deb "$work"/*.changes "$work"/*.buildinfo "$out"/
 changes=$(ls "$out"/*.changes | tail -n 1)
 echo "checking $(basename "$changes") with lintian"

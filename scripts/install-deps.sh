@@ -3,7 +3,7 @@
 # Only packages that are missing are installed; root or sudo is needed then.
 # It says one line per step; apt's own output goes to a log that is shown
 # only when a step fails.
-#   scripts/install-deps.sh [MORE_PACKAGES...]
+#   [PLAYKIT_DEPS_RECORD=FILE] scripts/install-deps.sh [MORE_PACKAGES...]
 set -euo pipefail
 
 packages=(
@@ -25,7 +25,15 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 run_as_root=()
-[ "$(id -u)" -eq 0 ] || run_as_root=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  # Debian installed with a root password has no sudo.
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps: ${missing[*]} must be installed, which needs root: run this again as root" \
+      "(su -, then cd back here), or install them as root with apt install" >&2
+    exit 1
+  fi
+  run_as_root=(sudo)
+fi
 log=$(mktemp -t install-deps.XXXXXX.log)
 export DEBIAN_FRONTEND=noninteractive
 # Wait for a dpkg lock that another install holds rather than fail at once.
@@ -40,7 +48,15 @@ step() {
     exit 1
   fi
 }
+installed_packages() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | sed -n 's/^ii  *//p' | sort; }
+[ -z "${PLAYKIT_DEPS_RECORD:-}" ] || installed_packages >"$log.before"
 step "updating the package lists" apt-get "${apt_options[@]}" update
 step "installing ${missing[*]}" apt-get "${apt_options[@]}" install -y --no-install-recommends "${missing[@]}"
-rm -f "$log"
+# Every package this install added, its dependencies too, added to the file
+# PLAYKIT_DEPS_RECORD names (build-deb.sh keeps one, so that they can be
+# removed again).
+if [ -n "${PLAYKIT_DEPS_RECORD:-}" ]; then
+  installed_packages | comm -13 "$log.before" - >>"$PLAYKIT_DEPS_RECORD"
+fi
+rm -f "$log" "$log.before"
 echo "install-deps: done"

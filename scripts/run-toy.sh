@@ -52,7 +52,7 @@ run_headless() {
   echo "No display could be opened here, so $toy ran headless under toyrun with the keys of $demo"
   echo "  the picture of the play: $out/$toy.png"
   [ "$sound" = none ] || echo "  the sound:               $out/$toy.wav"
-  echo "  and the same keys, then '$demo_end', end it"
+  echo "  a second run of the same keys, with '$demo_end' after them, ended $toy: that key ends it on the desktop too"
 }
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -291,11 +291,14 @@ int main(int argc, char** argv)
             if (number.size() != 1 || number[0] < '0' || std::size_t(number[0] - '0') >= TOY_COUNT)
                 return usage();
             selected = std::size_t(number[0] - '0');
-        } else if (argument == "--help" || argument == "-h") {
+        } else if ((argument == "--help" || argument == "-h") && argc == 2) {
             std::printf(
-                "usage: playkit-chooser [--leave-note FILE] | --png FILE [--select 0-%zu]\n"
+                "usage: playkit-chooser [--leave-note FILE] | --png FILE [--select 0-%zu] | --help | --version\n"
                 "Shows the five toys full-screen and starts the one chosen; see playkit-chooser(6).\n",
                 TOY_COUNT - 1);
+            return 0;
+        } else if (argument == "--version" && argc == 2) {
+            std::printf("playkit-chooser (playkit toys) %s\n", PLAYKIT_VERSION);
             return 0;
         } else
             return usage();

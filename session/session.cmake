@@ -33,6 +33,7 @@ add_executable(playkit-chooser ${CMAKE_SOURCE_DIR}/session/chooser_main.cpp)
 target_link_libraries(playkit-chooser PRIVATE playkit_session SDL2::SDL2)
 # The chooser writes no PNG or WAV in the session; only what it uses is linked.
 target_link_options(playkit-chooser PRIVATE -Wl,--as-needed)
+target_compile_definitions(playkit-chooser PRIVATE PLAYKIT_VERSION="${PROJECT_VERSION}")
 playkit_own_code(playkit-chooser)
 
 set(SESSION_CHOOSER "${CMAKE_INSTALL_PREFIX}/${PLAYKIT_INSTALL_GAMESDIR}/playkit-chooser")

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "playkit/run_program.hpp"
+#include "sdl/alsa_messages.hpp"
 #include "sdl/sdl_host.hpp"
 #include "sdl/window_system.hpp"
 
@@ -20,15 +21,19 @@ int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
     const char* display = lock_display_name(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
     OneToyLock::Answer place = OneToyLock::take(std::getenv("XDG_RUNTIME_DIR"), display, name);
     if (place.outcome == OneToyLock::Outcome::another_runs) {
-        warnings.say(already_running_line(name, place.running));
+        warnings.say(already_running_line(name, place));
         return 0;
     }
+    silence_alsa_library_lines();  // the host's own line says there is no sound
     std::string error;
     const auto host = SdlHost::open(warnings, error);
     if (!host) {
         warnings.say_fatal(error);
         return 1;
     }
+    // Said once the toy is sure to run: without a display it says only that.
+    if (place.outcome == OneToyLock::Outcome::no_lock)
+        warnings.say(no_lock_line(place));
     host->answer_front_requests(std::move(place.lock));
     return run_program(*host, toy_main);
 }

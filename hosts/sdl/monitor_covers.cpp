@@ -14,6 +14,10 @@ namespace {
 // of outputs, but not always a change of the monitors made of them.
 constexpr Ticks WATCH_INTERVAL{TICKS_PER_SECOND / 10};
 constexpr Ticks ASK_INTERVAL{TICKS_PER_SECOND};
+// A cover gone is made again at the next check, but not more often than
+// this: a desktop that hid every new cover would otherwise get a new one at
+// every pump.
+constexpr Ticks REMAKE_GAP{TICKS_PER_SECOND / 5};
 
 void paint_black(SDL_Window* window)
 {
@@ -38,9 +42,15 @@ MonitorCovers::~MonitorCovers()
 
 void MonitorCovers::clear()
 {
-    for (SDL_Window* window : m_windows)
+    for (SDL_Window* window : m_windows) {
+        // SDL would wait for ever for the unmapping of a cover another
+        // program has destroyed.
+        if (std::find(m_gone_ids.begin(), m_gone_ids.end(), SDL_GetWindowID(window)) != m_gone_ids.end())
+            m_system.settle_destroyed_window(window);
         SDL_DestroyWindow(window);
+    }
     m_windows.clear();
+    m_gone_ids.clear();
 }
 
 void MonitorCovers::cover(SDL_Window* toy)
@@ -56,20 +66,17 @@ void MonitorCovers::cover(SDL_Window* toy)
     clear();
     m_covered = true;
     m_monitors = monitors;
-    const Uint32 flags = m_system.cover_flags();
     const std::size_t toy_monitor = monitor_of_window(monitors, toy);
-    const Area& toy_area = monitors[toy_monitor].bounds;
-    for (std::size_t i = 0; i < monitors.size(); ++i) {
+    for (const std::size_t i : monitors_to_cover(monitors, toy_monitor)) {
         const Area& area = monitors[i].bounds;
-        if (i == toy_monitor || area == toy_area)
-            continue;
+        const Uint32 flags = m_system.cover_flags(overlaps_another(monitors, i));
         SDL_Window* window = SDL_CreateWindow(m_title.c_str(), area.x, area.y, area.width, area.height,
                                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | flags);
         if (!window)
             continue;
         m_windows.push_back(window);
         paint_black(window);
-        if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        if ((flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_TOOLTIP)) == 0)
             m_system.make_full_screen(window, monitors[i]);
         m_system.place_cover(window, monitors[i]);
     }
@@ -79,6 +86,13 @@ void MonitorCovers::cover(SDL_Window* toy)
 
 void MonitorCovers::check(SDL_Window* toy, Ticks now)
 {
+    if (m_gone && now >= m_next_remake) {
+        m_gone = false;
+        m_covered = false;
+        m_next_remake = now + REMAKE_GAP;
+        cover(toy);
+        return;
+    }
     if (!m_system.watches_monitors() || now < m_next_check)
         return;
     m_next_check = now + WATCH_INTERVAL;
@@ -100,6 +114,13 @@ bool MonitorCovers::take_window_event(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: paint_black(*found); break;
+    // Destroyed, unmapped or minimised by another program or the window
+    // manager: the monitor shows the desktop again until it is made anew.
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+        m_gone = true;
+        m_gone_ids.push_back(event.windowID);
+        break;
     default: break;
     }
     return true;

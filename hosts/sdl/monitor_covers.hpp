@@ -28,9 +28,11 @@ public:
 
     // Covers every monitor but the one the toy's window is on.
     void cover(SDL_Window* toy);
-    // Covers anew when the window system's monitors have changed.
+    // Covers anew when the window system's monitors have changed, or when a
+    // cover has gone (see take_window_event).
     void check(SDL_Window* toy, Ticks now);
-    // A window event: true when it was for a cover (which it redraws).
+    // A window event: true when it was for a cover (which it redraws, or
+    // marks as gone when it was hidden or minimised).
     bool take_window_event(const SDL_WindowEvent& event);
     const std::vector<SDL_Window*>& windows() const { return m_windows; }
 
@@ -45,6 +47,9 @@ private:
     bool m_kiosk;
     Ticks m_next_check{0};
     Ticks m_next_ask{0};
+    bool m_gone = false;             // a cover was hidden, minimised or destroyed
+    std::vector<Uint32> m_gone_ids;  // those covers' SDL window ids
+    Ticks m_next_remake{0};
 };
 
 }  // namespace playkit::sdl

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace playkit::sdl {
@@ -19,6 +21,12 @@ std::vector<Monitor> sdl_displays()
         monitors.push_back(Monitor{Area{bounds.x, bounds.y, bounds.w, bounds.h}, display == 0, true, display});
     }
     return monitors;
+}
+
+// In pixels; wide enough for any two monitors' sides multiplied.
+long long area_of(const Area& a)
+{
+    return static_cast<long long>(a.width) * a.height;
 }
 
 }  // namespace
@@ -39,17 +47,51 @@ std::vector<Monitor> desktop_monitors(std::vector<Monitor> listed)
     return monitors;
 }
 
+bool overlap(const Area& a, const Area& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 std::size_t monitor_at(const std::vector<Monitor>& monitors, int x, int y)
 {
+    // Of monitors that overlap (one spanning two outputs, a mirror larger
+    // than its twin), the smallest holding the point: a window on it shows
+    // on one output, all of it.
+    std::optional<std::size_t> found;
     for (std::size_t i = 0; i < monitors.size(); ++i) {
         const Area& a = monitors[i].bounds;
-        if (x >= a.x && y >= a.y && x - a.x < a.width && y - a.y < a.height)
-            return i;
+        const bool holds = x >= a.x && y >= a.y && x - a.x < a.width && y - a.y < a.height;
+        if (holds && (!found || area_of(a) < area_of(monitors[*found].bounds)))
+            found = i;
     }
+    if (found)
+        return *found;
     for (std::size_t i = 0; i < monitors.size(); ++i)
         if (monitors[i].primary)
-            return i;
+            return monitor_at(monitors, monitors[i].bounds.x, monitors[i].bounds.y);
     return 0;
+}
+
+bool overlaps_another(const std::vector<Monitor>& monitors, std::size_t i)
+{
+    const Area& area = monitors[i].bounds;
+    return std::any_of(monitors.begin(), monitors.end(),
+                       [&](const Monitor& other) { return other.bounds != area && overlap(other.bounds, area); });
+}
+
+std::vector<std::size_t> monitors_to_cover(const std::vector<Monitor>& monitors, std::size_t toy)
+{
+    std::vector<std::size_t> covered;
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const Area& area = monitors[i].bounds;
+        if (overlap(area, monitors[toy].bounds))
+            continue;
+        const bool twin = std::any_of(covered.begin(), covered.end(),
+                                      [&](std::size_t other) { return monitors[other].bounds == area; });
+        if (!twin)
+            covered.push_back(i);
+    }
+    return covered;
 }
 
 std::size_t monitor_under_pointer(const std::vector<Monitor>& monitors)

@@ -29,9 +29,21 @@ struct Monitor {
 // listed any, else SDL's displays.
 std::vector<Monitor> desktop_monitors(std::vector<Monitor> listed);
 
-// The monitor holding the point (x, y); else the primary one; else the first.
+// The monitor holding the point (x, y), the smallest of those that do; else
+// the one at the primary monitor's top left corner; else the first.
 // `monitors` is not empty.
 std::size_t monitor_at(const std::vector<Monitor>& monitors, int x, int y);
+
+// Whether two areas share a pixel.
+bool overlap(const Area& a, const Area& b);
+
+// Whether monitor `i` shares a pixel with another monitor of a different area.
+bool overlaps_another(const std::vector<Monitor>& monitors, std::size_t i);
+
+// The monitors a cover goes on while the toy is on monitor `toy`: every one
+// that shares no pixel with the toy's (a cover on a monitor that spans,
+// mirrors or overlaps the toy's would lie over the toy), each area once.
+std::vector<std::size_t> monitors_to_cover(const std::vector<Monitor>& monitors, std::size_t toy);
 
 // The monitor the pointer is on, as monitor_at.
 std::size_t monitor_under_pointer(const std::vector<Monitor>& monitors);

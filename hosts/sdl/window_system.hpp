@@ -133,9 +133,13 @@ public:
     virtual void make_full_screen(SDL_Window* window, const Monitor& monitor);
     // SDL's flags for a new cover besides borderless and off the taskbar:
     // made full-screen as it is created rather than after (Wayland), kept
-    // above other windows from its first mapping (X11). Each time the covers
-    // are laid, before the first is made.
-    virtual Uint32 cover_flags() const { return 0; }
+    // above other windows from its first mapping (X11). `overlapped`: the
+    // cover's monitor shares pixels with another listed monitor, so a window
+    // manager asked for full-screen there may choose the other one. With
+    // SDL_WINDOW_TOOLTIP the cover is one the window manager does not manage
+    // (X11): made at its monitor's place and size, never full-screen. Each
+    // time a cover is made, before it is.
+    virtual Uint32 cover_flags(bool /*overlapped*/) const { return 0; }
     // Places a new cover on its monitor, right after it is made full-screen.
     virtual void place_cover(SDL_Window* /*cover*/, const Monitor& /*monitor*/) {}
     // Whether the covers are opened before the toy goes full-screen. Once,
@@ -172,8 +176,10 @@ public:
     // Another program destroyed the toy's window. Right after every
     // take_system_event: the run then ends as for a close request.
     virtual bool window_gone() const { return false; }
-    // Readies SDL to destroy the toy's window after window_gone. Once, as
-    // the host closes, before SDL destroys it.
+    // Readies SDL to destroy a window another program has destroyed: the
+    // toy's after window_gone (once, as the host closes, before SDL destroys
+    // it), a cover that went while the toy ran (before the covers are laid
+    // again).
     virtual void settle_destroyed_window(SDL_Window* /*toy*/) {}
 };
 

@@ -70,7 +70,10 @@ def changes(seconds):
     end = origin + seconds
     while time.monotonic() < end:
         begun = time.monotonic() - origin
-        shot = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
+        taken = subprocess.run(["xwd", "-root", "-silent"], capture_output=True)
+        if taken.returncode != 0:
+            raise RuntimeError(f"xwd failed ({taken.stderr.decode(errors='replace').strip()})")
+        shot = taken.stdout
         ended = time.monotonic() - origin
         if last is not None and shot != last:
             seen.append((last_begun, ended))
@@ -98,7 +101,11 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     starts = step_starts(argv[2])
-    seen = changes(float(argv[3]))
+    try:
+        seen = changes(float(argv[3]))
+    except RuntimeError as error:
+        print(f"no screenshots: {error}")
+        return 1
     middles = [(begun + ended) / 2 for begun, ended in seen]
     gaps = " ".join(f"{b - a:.2f}" for a, b in zip(middles, middles[1:]))
     widest = max((ended - begun for begun, ended in seen), default=0)

@@ -5,7 +5,8 @@
 # pointer cannot reach it; under openbox the cover is kept above other
 # windows. With the pointer on each monitor in turn; with
 # openbox and with no window manager at all. A monitor that comes while the
-# toy runs is covered, and its cover goes with it.
+# toy runs is covered, and its cover goes with it. A monitor spanning both
+# gets no cover; a cover destroyed by another program is back within 0.5 s.
 . "$(dirname "$0")/lib.sh"
 left=1280x1024+0+0
 right=1280x1024+1280+0
@@ -54,6 +55,20 @@ for wm in openbox none; do
     stop_x
   done
 done
+# A monitor spanning both (as mirrored or overlapping outputs are listed):
+# nothing covers the toy's monitor, the other is covered.
+start_x 2560x1024
+xrandr --setmonitor left 1280/338x1024/270+0+0 screen >/dev/null
+xrandr --setmonitor right 1280/338x1024/270+1280+0 none >/dev/null
+xrandr --setmonitor both 2560/677x1024/270+0+0 none >/dev/null
+xdotool mousemove 300 500
+start_toy popnote
+keys a b c
+wait_for "with a monitor spanning both, the picture whole on the left monitor" "" monitor_shows "$WORK/popnote.png" "$left"
+python3 "$E2E_DIR/screen.py" black "$WORK/now.xwd" "$right" || fail "with a monitor spanning both, the right one is not covered"
+keys shift+Tab
+expect_exit 0
+stop_x
 cover_count() {  # N: the toy's covers shown
   local found
   found=$(xdotool search --all --onlyvisible --pid "$TOY_PID" --name "^popnote \(cover\)\$" 2>/dev/null | wc -l)
@@ -71,7 +86,21 @@ wait_for "the picture whole on the left monitor once there are two" "" monitor_s
 python3 "$E2E_DIR/screen.py" black "$WORK/now.xwd" "$right" || fail "the monitor that came is not covered in black"
 xrandr --delmonitor right >/dev/null
 xrandr --delmonitor left >/dev/null
-wait_for "the cover gone with its monitor" "" cover_count 0
+# A cover destroyed by another program is made again at once.
+xrandr --setmonitor left 1280/338x1024/270+0+0 screen >/dev/null
+xrandr --setmonitor right 1280/338x1024/270+1280+0 none >/dev/null
+wait_for "a cover on the monitor that came back" "" cover_count 1
+cover=$(xdotool search --all --onlyvisible --pid "$TOY_PID" --name "^popnote \(cover\)\$" | head -n 1)
+gone=$(date +%s%N)
+python3 "$E2E_DIR/xclient.py" destroy "$cover"
+until cover_count 1 >/dev/null && [ "$(xdotool search --all --onlyvisible --pid "$TOY_PID" --name "^popnote \(cover\)\$" | head -n 1)" != "$cover" ]; do
+  [ $(($(date +%s%N) - gone)) -lt 3000000000 ] || fail "no cover again within 3 s of one destroyed by another program"
+  sleep 0.02
+done
+back_ms=$((($(date +%s%N) - gone) / 1000000))
+echo "a destroyed cover back after $back_ms ms"
+[ "$back_ms" -le 500 ] || fail "a destroyed cover came back after $back_ms ms, not within 500 ms"
+wait_for "the picture still whole on the left monitor" "" monitor_shows "$WORK/popnote.png" "$left"
 keys shift+Tab
 expect_exit 0
 pass

@@ -10,6 +10,7 @@
                                     keyboard_as_toy_reads_on)
   xclient.py idle                   stay connected (an X server with no client resets itself)
   xclient.py above WINDOW           exit 0 if WINDOW has the window manager's "above" state
+  xclient.py destroy WINDOW         destroy another client's WINDOW, as a program gone wrong would
   xclient.py deaf-wm                take the window manager's part (prints "redirecting") and never answer
                                     a map request
 """
@@ -224,5 +225,9 @@ elif command == "above":
     x.XGetWindowProperty(display, window, state, 0, 64, 0, 4, ctypes.byref(kind), ctypes.byref(fmt),
                          ctypes.byref(count), ctypes.byref(after), ctypes.byref(data))
     sys.exit(0 if any(data[i] == above for i in range(count.value)) else 1)
+elif command == "destroy":
+    x.XDestroyWindow.argtypes = [c_void_p, c_ulong]
+    x.XDestroyWindow(display, int(sys.argv[2], 0))
+    x.XSync(display, 0)
 else:
     sys.exit(__doc__)

@@ -41,7 +41,10 @@ mkdir "$work/tree"
 for package in "${packages[@]}"; do dpkg-deb -x "$(ls "$debs"/"${package}"_*.deb)" "$work/tree"; done
 desktop-file-validate "$work"/tree/usr/share/applications/*.desktop "$work"/tree/usr/share/wayland-sessions/*.desktop ||
   fail "desktop-file-validate"
-appstreamcli validate --no-net --explain "$work"/tree/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli validate"
+# Without a network and with one: every address the data names must be
+# reachable, so it names none that is not (a real homepage, or none).
+appstreamcli validate --no-net --explain "$work"/tree/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli validate --no-net"
+appstreamcli validate --explain "$work"/tree/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli validate"
 ok "menu entries and software-centre data are valid"
 
 # Every path that a package could leave behind, apt's and dpkg's own books

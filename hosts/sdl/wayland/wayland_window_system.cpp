@@ -40,7 +40,7 @@ public:
     // SDL cannot place a window on a Wayland desktop, so a cover shown first
     // as a plain window lands on the toy's monitor, and SDL, making it
     // full-screen there, would minimise the toy's window to make way for it.
-    Uint32 cover_flags() const override { return SDL_WINDOW_FULLSCREEN_DESKTOP; }
+    Uint32 cover_flags(bool /*overlapped*/) const override { return SDL_WINDOW_FULLSCREEN_DESKTOP; }
     // sway shows what it has placed on the other monitors only once a later
     // change (the toy going full-screen) is carried out; on the other
     // desktops SDL, seeing the toy go full-screen where a cover already is,

@@ -39,9 +39,17 @@ std::string X11HoldReport::after_attempt(const HoldAttempt& attempt, Ticks now)
         m_held_once = true;
 
     if (m_held_once) {
+        if (m_back_due)
+            return after_taking(keyboard_missing ? attempt.keyboard : attempt.pointer, now);
         if (attempt.taken_by.empty() || m_told_taken || !m_takes_back)
             return {};
         m_told_taken = true;
+        // Not taken back by this very attempt: whether it is, or why not, is
+        // said next.
+        if (keyboard_missing || pointer_missing) {
+            m_back_due = true;
+            m_taken_at = now;
+        }
         return attempt.taken_by + ": taking the keyboard and the focus back";
     }
     if (m_told_missing || (!keyboard_missing && !pointer_missing))
@@ -62,6 +70,24 @@ std::string X11HoldReport::after_attempt(const HoldAttempt& attempt, Ticks now)
         line += std::string(reason(attempt.pointer)) + ", so the pointer can leave the toy";
     }
     return line + "; still trying (close the other program or let go of its keys)";
+}
+
+std::string X11HoldReport::after_taking(GrabAnswer missing_answer, Ticks now)
+{
+    if (!missing(missing_answer)) {
+        m_back_due = false;
+        return held_again_line();
+    }
+    if (m_told_not_back || now - m_taken_at < TAKE_BACK_GRACE)
+        return {};
+    m_told_not_back = true;
+    return std::string("could not take the keyboard back: ") + reason(missing_answer) +
+           ", so the desktop's shortcuts still work; still trying";
+}
+
+std::string held_again_line()
+{
+    return "the keyboard and the mouse pointer are held again";
 }
 
 std::string window_took(std::string_view title)

@@ -62,9 +62,23 @@ public:
     // SDL writes the "above" state into the window before it maps it; the
     // toy's own window, whose state is checked and taken back, asks for it
     // itself (x11_holds.hpp).
-    Uint32 cover_flags() const override { return SDL_WINDOW_ALWAYS_ON_TOP; }
+    //
+    // A window manager asked for full-screen on a monitor that overlaps
+    // another may choose the other, larger one (xfwm4 counts monitors as GTK
+    // does, which is not as the X server lists them), and sway's Xwayland
+    // puts every managed window on the focused output, where the toy is. A
+    // cover the window manager does not manage lies exactly on its monitor,
+    // above the managed windows, and a click on it moves no focus: SDL makes
+    // a tooltip one (override-redirect).
+    Uint32 cover_flags(bool overlapped) const override
+    {
+        const bool focus_places = m_desktop && m_desktop->compositor == Compositor::wlroots;
+        return overlapped || focus_places ? SDL_WINDOW_TOOLTIP : SDL_WINDOW_ALWAYS_ON_TOP;
+    }
     void place_cover(SDL_Window* cover, const Monitor& monitor) override
     {
+        if (SDL_GetWindowFlags(cover) & SDL_WINDOW_TOOLTIP)
+            return;
         // A window manager that places new windows by the focus (GNOME's
         // puts them on the toy's monitor) is told the cover's monitor.
         const std::optional<X11Window> x11 = x11_window(cover);

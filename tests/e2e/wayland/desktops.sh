@@ -2,8 +2,8 @@
 # The real host on whole desktops as a parent meets them, headless (GNOME Shell,
 # KWin, sway with Debian's own config, cage), through ../desktops/desktop.sh:
 #   tests/e2e/wayland/desktops.sh [BUILD_DIR] [CASE...]
-# CASE is DESKTOP-OUTPUTS (gnome-1 gnome-2 kwin-1 kwin-2 sway-2 cage-1) or
-# weston-headless (all by default). Each desktop case, with SDL_VIDEODRIVER unset:
+# CASE is DESKTOP-OUTPUTS (gnome-1 gnome-2 kwin-1 kwin-2 sway-2 cage-1 xfce-2)
+# or weston-headless (all by default). Each desktop case, with SDL_VIDEODRIVER unset:
 #   - the desktop's shortcuts reach it before the toy (Alt+F4 closes a plain
 #     window; on GNOME the logo key opens the overview);
 #   - the toy comes up in front on one monitor, every other one black (from
@@ -12,7 +12,13 @@
 #   - none of the desktop's shortcuts, Super+Escape included, takes the toy
 #     from the front, and a window that pops up does not keep the focus;
 #   - Shift-Tab ends it with status 0, and its standard error holds exactly
-#     the lines expected there.
+#     the lines expected there;
+#   - with two monitors (screenshots given): draw, after a click on the other
+#     monitor, shows each of 4 arrow keys as toyrun draws it (the covers'
+#     keys are the toy's, or a cover never takes the focus).
+# xfce-2: Xvfb also lists the screen spanning both monitors (as mirrored or
+# overlapping outputs are listed), and one more is added while the toy runs:
+# the toy is shown on its monitor all the same.
 # weston-headless: a desktop with no seat (nothing can type there); the toy
 # says so in one line and ends with status 1.
 # Prints one line per case and a last line; exit 1 when a case failed, 2 when
@@ -27,7 +33,7 @@ cases=()
 for a in "$@"; do
   case $a in *-[1-4] | weston-headless) cases+=("$a") ;; *) build=$a ;; esac
 done
-[ ${#cases[@]} -gt 0 ] || cases=(gnome-1 gnome-2 kwin-1 kwin-2 sway-2 cage-1 weston-headless)
+[ ${#cases[@]} -gt 0 ] || cases=(gnome-1 gnome-2 kwin-1 kwin-2 sway-2 cage-1 xfce-2 weston-headless)
 build=$(cd "$build" && pwd)
 [ -x "$build/popnote" ] && [ -x "$build/toyrun" ] || { echo "no popnote or toyrun in $build: build first"; exit 2; }
 # GdkPixbuf turns the desktops' PNG screenshots into what ../screen.py reads.
@@ -36,6 +42,12 @@ WORK=$(mktemp -d /tmp/pk-desk.XXXXXX)  # short: the desktops' sockets live under
 chmod 755 "$WORK"                      # sway and cage run as nobody
 export DESKTOP_CACHE=$WORK/cache
 "$build/toyrun" popnote --keys "stop" --png "$WORK/title.png" >/dev/null 2>&1
+# draw's pictures after each of its arrow keys, for the click on the other monitor.
+draw_keys=(Down Left Up Right) draw_script="right"
+for i in 0 1 2 3; do
+  draw_script="$draw_script ${draw_keys[$i],,}"
+  "$build/toyrun" draw --keys "$draw_script stop" --png "$WORK/draw-$i.png" >/dev/null 2>&1
+done
 
 # The shortcuts tried on each desktop: its own, as a parent would press them.
 gnome_keys=(super alt+Tab super+Tab alt+grave super+a super+v super+s super+h super+Up super+Down super+Page_Down
@@ -43,6 +55,8 @@ gnome_keys=(super alt+Tab super+Tab alt+grave super+a super+v super+s super+h su
 kwin_keys=(alt+Tab super+Tab super+d ctrl+F10 ctrl+F12 alt+F2 alt+F3 alt+F4 ctrl+F2 super+Page_Down super+w alt+space
   ctrl+F9 super+Escape alt+F4)
 sway_keys=(super+Return super+d super+2 super+Left super+f super+shift+space super+minus super+shift+q super+Escape)
+xfce_keys=(alt+Tab super+Tab alt+F2 alt+F3 alt+F6 alt+F7 alt+F8 alt+F9 alt+F10 alt+F11 alt+F12 ctrl+alt+d ctrl+alt+Right
+  ctrl+F2 alt+space ctrl+Escape alt+F4)
 
 failed=0
 fail() { echo "FAIL: $*" >>"$log"; ok=0; }
@@ -60,31 +74,57 @@ in_front() {
   case $desktop in
     # GNOME lists no window that keeps off the taskbar, as the covers do:
     # the screenshots tell them.
-    gnome) grep -q "FOCUSED .*title='popnote' .* shown" <<<"$w" && grep -q '^overview: hidden' <<<"$w" ;;
-    kwin) grep -q '^active: title="popnote" .*fullscreen=true minimized=false' <<<"$w" &&
-      [ "$(grep -c '^window: .*title="popnote\( (cover)\)\?" .*fullscreen=true minimized=false' <<<"$w")" = "$outputs" ] &&
+    gnome) grep -q "FOCUSED .*title='$toy_name' .* shown" <<<"$w" && grep -q '^overview: hidden' <<<"$w" ;;
+    kwin) grep -q "^active: title=\"$toy_name\" .*fullscreen=true minimized=false" <<<"$w" &&
+      [ "$(grep -c "^window: .*title=\"$toy_name\( (cover)\)\?\" .*fullscreen=true minimized=false" <<<"$w")" = "$outputs" ] &&
       grep -q '| desktop 1$' <<<"$w" ;;
-    sway) grep -q "FOCUSED xdg_shell app_id='popnote' .*title='popnote' .*fullscreen=1" <<<"$w" &&
-      [ "$(grep -c "app_id='popnote' .*fullscreen=1" <<<"$w")" = "$outputs" ] ;;
+    sway) grep -q "FOCUSED xdg_shell app_id='$toy_name' .*title='$toy_name' .*fullscreen=1" <<<"$w" &&
+      [ "$(grep -c "app_id='$toy_name' .*fullscreen=1" <<<"$w")" = "$outputs" ] ;;
     cage) toy_running ;;
+    xfce) grep -q "^X focus: $toy_name;" <<<"$w" && grep -q "FOCUSED \"$toy_name\", .* state=.*FULLSCREEN" <<<"$w" ;;
   esac
 }
 # covered [PICTURE]: one monitor shows toyrun's PICTURE (the title by default;
-# "-" for any picture that is not black), every other is black.
+# "-" for any picture that is not black), every other is black; toy_at: the
+# number of the toy's monitor.
 covered() {
   "$desk" shot "$dir" "$dir/shot.png" >/dev/null 2>&1 || return 1
   "$png_python" "$here/png_xwd.py" "$dir/shot.png" "$dir/shot.xwd" || return 1
-  local n toy=0 black=0 part
+  local n toy=0 black=0 both=0 both_at=0 part is_black
   for n in $(seq 0 $((outputs - 1))); do
     part=1280x1024+$((n * 1280))+0
-    if python3 "$here/../screen.py" black "$dir/shot.xwd" "$part" 2>/dev/null; then
+    is_black=0
+    python3 "$here/../screen.py" black "$dir/shot.xwd" "$part" 2>/dev/null && is_black=1
+    if [ "${1:-}" = - ]; then
+      [ $is_black = 1 ] && black=$((black + 1)) || toy=$((toy + 1)) toy_at=$n
+    elif python3 "$here/../screen.py" compare "$dir/shot.xwd" "${1:-$WORK/title.png}" "$part" 2>/dev/null; then
+      # A picture that is black but for a few pixels (draw's) matches a
+      # black monitor too: the one monitor that is not wholly black is it.
+      if [ $is_black = 1 ]; then both=$((both + 1)) both_at=$n; else toy=$((toy + 1)) toy_at=$n; fi
+    elif [ $is_black = 1 ]; then
       black=$((black + 1))
-    elif [ "${1:-}" = - ] || python3 "$here/../screen.py" compare "$dir/shot.xwd" "${1:-$WORK/title.png}" "$part" 2>/dev/null; then
-      toy=$((toy + 1))
     fi
   done
+  if [ $toy = 0 ] && [ $both = 1 ]; then toy=1 toy_at=$both_at; elif [ $toy = 1 ]; then black=$((black + both)); fi
   [ $toy = 1 ] && [ $((toy + black)) = "$outputs" ]
 }
+# monitor_sums: a checksum of each monitor's pixels, "N SUM" a line;
+# changed_from SUMS: a monitor's differs now.
+monitor_sums() {
+  "$desk" shot "$dir" "$dir/sum.png" >/dev/null 2>&1 && "$png_python" "$here/png_xwd.py" "$dir/sum.png" "$dir/sum.xwd" &&
+    python3 -c '
+import hashlib, sys
+sys.path.insert(0, sys.argv[1])
+from screen import Xwd
+shot = Xwd(sys.argv[2])
+for n in range(int(sys.argv[3])):
+    sums = hashlib.md5()
+    for y in range(1024):
+        at = shot.start + y * shot.bytes_per_line + 4 * 1280 * n
+        sums.update(shot.data[at:at + 4 * 1280])
+    print(n, sums.hexdigest())' "$here/.." "$dir/sum.xwd" "$outputs"
+}
+changed_from() { local now; now=$(monitor_sums) && [ -n "$now" ] && [ "$now" != "$1" ]; }
 # up: both; the moment its last look began is kept in looked (an upper bound
 # of when the toy was up, as each look takes a moment).
 up() { looked=$(date +%s%N); in_front && { [ "$desktop" = kwin ] || covered; }; }
@@ -120,8 +160,9 @@ for case in "${cases[@]}"; do
     continue
   fi
   [ "$desktop" = gnome ] && "$desk" keys "$dir" Escape >>"$log" 2>&1  # out of the overview a login starts in
+  toy_name=popnote
   # The control: the desktop's keys reach it (none of this may happen with the toy).
-  if [ "$desktop" != cage ]; then
+  if [ "$desktop" != cage ] && [ "$desktop" != xfce ]; then
     "$desk" run "$dir" --log "$dir/plain.log" -- weston-flower >>"$log" 2>&1
     wait_until 10 grep -q Flower <(windows; cat "$dir/plain.log" 2>/dev/null) || sleep 2
     sleep 1
@@ -133,6 +174,9 @@ for case in "${cases[@]}"; do
       "$desk" keys "$dir" Escape >>"$log" 2>&1
     fi
   fi
+  # xfce: on the first monitor; xfwm4 sees the monitors as GTK does, and GTK
+  # lists none of Xvfb's monitors made with no output, only the screen.
+  [ "$desktop" = xfce ] && "$desk" pointer "$dir" move 600 500 >>"$log" 2>&1
   start=$(date +%s%N)
   "$desk" run "$dir" --log "$toylog" -- env SDL_AUDIODRIVER=dummy ${TOY_DRIVER:+SDL_VIDEODRIVER=$TOY_DRIVER} \
     "$build/popnote" >>"$log" 2>&1
@@ -142,8 +186,16 @@ for case in "${cases[@]}"; do
     took=never
     fail "the toy was not in front with every other monitor black: $(windows | tr '\n' ';')"
   fi
+  if [ "$desktop" = xfce ]; then
+    monitors=$("$desk" exec "$dir" -- xrandr --listmonitors | head -n 1)
+    [ "$monitors" = "Monitors: 3" ] || fail "Xvfb did not list the screen spanning both monitors: $monitors"
+    # One more spanning both, while the toy runs: no cover comes over the toy.
+    "$desk" exec "$dir" -- xrandr --setmonitor SPAN 2560/677x1024/270+0+0 none >>"$log" 2>&1
+    sleep 1.5
+    wait_until 3 up || fail "with a spanning monitor added while the toy ran, the toy was not shown with the other monitor black"
+  fi
   case $desktop in gnome) keys=("${gnome_keys[@]}") ;; kwin) keys=("${kwin_keys[@]}") ;;
-    sway) keys=("${sway_keys[@]}") ;; cage) keys=(alt+Tab super+Tab) ;; esac
+    sway) keys=("${sway_keys[@]}") ;; cage) keys=(alt+Tab super+Tab) ;; xfce) keys=("${xfce_keys[@]}") ;; esac
   taken=()
   for k in "${keys[@]}"; do
     "$desk" keys "$dir" "$k" >>"$log" 2>&1
@@ -152,11 +204,16 @@ for case in "${cases[@]}"; do
     toy_running || { fail "the toy ended after $k"; break; }
   done
   [ ${#taken[@]} = 0 ] || fail "the toy was not in front after ${taken[*]}: $(windows | tr '\n' ';')"
-  case $desktop in gnome | sway) covered - || fail "after the shortcuts a monitor was neither the toy's nor black" ;; esac
-  # A window that pops up (here the plain window again) does not keep the focus.
+  case $desktop in gnome | sway | xfce) covered - || fail "after the shortcuts a monitor was neither the toy's nor black" ;; esac
+  # A window that pops up (here the plain window again; an X11 one on xfce)
+  # does not keep the focus.
   popup=-
-  if [ "$desktop" != cage ]; then
+  if [ "$desktop" = xfce ]; then
+    "$desk" run "$dir" --log "$dir/popup.log" -- python3 "$here/../xclient.py" popup plain 5 >>"$log" 2>&1
+  elif [ "$desktop" != cage ]; then
     "$desk" run "$dir" --log "$dir/popup.log" -- weston-flower >>"$log" 2>&1
+  fi
+  if [ "$desktop" != cage ]; then
     sleep 1
     if wait_until 3 in_front; then popup=kept; else popup=lost; fail "a window that popped up kept the focus"; fi
   fi
@@ -168,15 +225,51 @@ for case in "${cases[@]}"; do
   # used, and, once the pop-up has taken the focus, the line saying it is
   # taken back; nothing else.
   lines=$(grep -c . "$toylog")
-  other=$(grep -v -e '^the screensaver is not held off' -e '^another window took the focus: taking the keyboard and the focus back$' "$toylog")
+  other=$(grep -v -e '^the screensaver is not held off' -e '^another window took the focus: taking the keyboard and the focus back$' \
+    -e '^the window "plain" took the focus: taking the keyboard and the focus back$' "$toylog")
   saver=$(grep -c '^the screensaver is not held off' "$toylog")
   case $desktop in gnome | kwin) want_saver=1 ;; *) want_saver=0 ;; esac
   # sway: the pointer starts on another monitor than the toy's, where sway's
   # own config does not confine it (Debian's has no seat line).
   [ "$case" = sway-2 ] && other=$(grep -v '^the mouse pointer is not kept in the toy: .*pointer_constraint enable' <<<"$other")
   [ -z "$other" ] && [ "$saver" = $want_saver ] && [ "$lines" -le 2 ] || fail "the toy said: $(tr '\n' '|' <"$toylog")"
+  # Two monitors: a click on the other one (its cover), then draw's arrow
+  # keys, each shown as toyrun draws it.
+  clicked=-
+  if [ "$outputs" -gt 1 ] && [ "$desktop" != kwin ]; then
+    toy_name=draw
+    # (GNOME's pointer goes through the top left corner, which opens the
+    # overview while no toy holds the pointer.)
+    [ "$desktop" = gnome ] || "$desk" pointer "$dir" move 600 500 >>"$log" 2>&1
+    "$desk" run "$dir" --log "$dir/draw.log" -- env SDL_AUDIODRIVER=dummy ${TOY_DRIVER:+SDL_VIDEODRIVER=$TOY_DRIVER} \
+      "$build/draw" >>"$log" 2>&1
+    # draw's first picture is one dot: its monitor is the one a first key changes.
+    wait_until 20 in_front || fail "draw was not in front: $(windows | tr '\n' ';')"
+    sleep 1
+    before=$(monitor_sums)
+    "$desk" keys "$dir" Right >>"$log" 2>&1
+    wait_until 3 changed_from "$before" || fail "draw's first key changed no monitor"
+    toy_at=$(diff <(echo "$before") <(monitor_sums) | sed -n 's/^> \([0-9]*\) .*/\1/p' | head -n 1)
+    "$desk" pointer "$dir" move $(((1 - ${toy_at:-0}) * 1280 + 620)) 500 >>"$log" 2>&1
+    "$desk" pointer "$dir" click 1 >>"$log" 2>&1
+    sleep 0.5
+    # Each key moves draw's pen a step: its monitor changes (a line a few
+    # pixels long, below what a comparison with toyrun's picture can tell);
+    # after them, the screen shows their picture.
+    shown=0 before=$(monitor_sums)
+    for i in 0 1 2 3; do
+      "$desk" keys "$dir" "${draw_keys[$i]}" >>"$log" 2>&1
+      wait_until 3 changed_from "$before" && shown=$((shown + 1))
+      before=$(monitor_sums)
+    done
+    covered "$WORK/draw-3.png" || fail "after draw's keys the screen was not their picture"
+    clicked="$shown of 4 keys shown"
+    [ $shown = 4 ] || fail "after a click on the other monitor, $clicked: $(windows | tr '\n' ';')"
+    "$desk" keys "$dir" q >>"$log" 2>&1
+    wait_until 10 test -s "$dir/draw.log.status" || fail "Q did not end draw"
+  fi
   "$desk" stop "$dir" >>"$log" 2>&1
-  summary="in front after ${took} ms; ${#keys[@]} shortcuts, $((${#keys[@]} - ${#taken[@]})) held; pop-up: $popup; status ${status:-none}; lines $lines"
+  summary="in front after ${took} ms; ${#keys[@]} shortcuts, $((${#keys[@]} - ${#taken[@]})) held; pop-up: $popup; status ${status:-none}; lines $lines; after a click on the other monitor: $clicked"
   if [ $ok = 1 ]; then
     echo "ok   wayland desktop $case: $summary"
   else
