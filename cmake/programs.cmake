@@ -26,6 +26,8 @@ playkit_own_code(playkit_sdl)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
 pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
+# The sound process's own PipeWire stream, from libpipewire-0.3-dev.
+pkg_check_modules(PIPEWIRE REQUIRED IMPORTED_TARGET libpipewire-0.3)
 pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
 pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
 if(NOT WAYLAND_PROTOCOLS_DIR OR NOT WAYLAND_SCANNER)
@@ -46,7 +48,7 @@ foreach(PROTOCOL keyboard-shortcuts-inhibit pointer-constraints)
   target_sources(playkit_sdl PRIVATE ${PROTOCOL_OUT}-protocol.c ${PROTOCOL_OUT}-client-protocol.h)
 endforeach()
 target_include_directories(playkit_sdl PRIVATE ${PLAYKIT_PROTOCOL_DIR})
-target_link_libraries(playkit_sdl PRIVATE PkgConfig::WAYLAND_CLIENT PkgConfig::DBUS)
+target_link_libraries(playkit_sdl PRIVATE PkgConfig::WAYLAND_CLIENT PkgConfig::DBUS PkgConfig::PIPEWIRE)
 
 # The five programs: one generated main each, which runs its toy on the
 # SDL host through the desktop entry point and links only that toy's folder.

@@ -10,6 +10,7 @@ packages=(
   cmake g++ make pkg-config gzip
   libpng-dev libsdl2-dev libsndfile1-dev
   libwayland-dev wayland-protocols libdbus-1-dev   # the SDL host's own Wayland and session-bus code
+  libpipewire-0.3-dev                              # and its own PipeWire stream
   libx11-dev libxrandr-dev libxinerama-dev         # and its own X11 code: grabs, window states, monitors
   console-setup-linux     # the 8x8 console font (with its Unicode table) the toys' text is drawn with
   python3                 # the font's test, and the end-to-end tests' helpers

@@ -23,7 +23,7 @@ long long alarm_left_us()
 
 TEST(SdlSignalsDeathTest, ASignalStartedIgnoredStaysIgnored)
 {
-    for (const int number : {SIGINT, SIGTERM}) {
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
         EXPECT_EXIT(
             {
                 std::signal(number, SIG_IGN);
@@ -63,6 +63,19 @@ TEST(SdlSignalsDeathTest, FurtherSignalsKeepTheFirstOnesClosingTime)
             std::raise(SIGINT);
             std::raise(SIGTERM);
             _exit(alarm_left_us() < first ? ENDED_AS_EXPECTED : ENDED_OTHERWISE);
+        },
+        testing::ExitedWithCode(ENDED_AS_EXPECTED), "");
+}
+
+TEST(SdlSignalsDeathTest, SigHupIsACloseRequestOnceTheHostIsOpen)
+{
+    // A terminal closed: the same as SIGTERM, not the default end by signal.
+    EXPECT_EXIT(
+        {
+            catch_quit_signals();
+            quit_signals_close_the_host();
+            std::raise(SIGHUP);
+            _exit(quit_signal_received() ? ENDED_AS_EXPECTED : ENDED_OTHERWISE);
         },
         testing::ExitedWithCode(ENDED_AS_EXPECTED), "");
 }

@@ -97,9 +97,15 @@ document.addEventListener('visibilitychange', () => {
 // page asks first.
 const GUARD = { playkitGuard: true };
 let guarding = false;
+// The page's own step back off its entry is under way: history.back() is
+// carried out later, so a run started at once must not push an entry of its
+// own meanwhile (the step back would then land on it, and the next leave one
+// entry further back, off the page).
+let steppingBack = false;
 
 window.addEventListener('popstate', () => {
-  if (guarding) history.pushState(GUARD, '');
+  steppingBack = false;
+  if (guarding && !history.state?.playkitGuard) history.pushState(GUARD, '');
 });
 
 function askBeforeLeaving(event) {
@@ -109,14 +115,17 @@ function askBeforeLeaving(event) {
 
 function guardHistory() {
   guarding = true;
-  if (!history.state?.playkitGuard) history.pushState(GUARD, '');
+  if (!steppingBack && !history.state?.playkitGuard) history.pushState(GUARD, '');
   window.addEventListener('beforeunload', askBeforeLeaving);
 }
 
 function dropHistoryGuard() {
   guarding = false;
   window.removeEventListener('beforeunload', askBeforeLeaving);
-  if (history.state?.playkitGuard) history.back();
+  if (history.state?.playkitGuard && !steppingBack) {
+    steppingBack = true;
+    history.back();
+  }
 }
 
 // --- together --------------------------------------------------------------------

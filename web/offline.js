@@ -4,5 +4,7 @@
 // screen does.
 export function registerOffline() {
   if (!('serviceWorker' in navigator)) return;
-  navigator.serviceWorker.register('sw.js').catch((error) => console.warn(`no offline copy: ${error}`));
+  // The worker's own script is checked past the HTTP cache too, so that a
+  // new build is seen at the next visit whatever the server lets be cached.
+  navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch((error) => console.warn(`no offline copy: ${error}`));
 }

@@ -70,12 +70,20 @@ async function fileFor(root, urlPath) {
   }
 }
 
-// Starts serving `folder`; resolves to the server and its address once it listens.
-export function serve(folder, port = 0) {
+async function pageWithoutSuffix(root, urlPath) {
+  const { pathname } = new URL(urlPath, 'http://localhost');
+  return pathname.endsWith('/') || /\.[a-z0-9]+$/i.test(pathname) ? null : fileFor(root, `${pathname}.html`);
+}
+
+// Starts serving `folder`; resolves to the server and its address once it
+// listens. `cacheControl` is the Cache-Control header of every answer (the
+// tests try a server that lets browsers keep files for a while).
+export function serve(folder, port = 0, { cacheControl = 'no-cache' } = {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     const wanted = request.method === 'GET' || request.method === 'HEAD';
-    const found = wanted ? await fileFor(root, request.url) : null;
+    // A page asked for without ".html" (popnote for popnote.html) is that page.
+    const found = wanted ? (await fileFor(root, request.url)) ?? (await pageWithoutSuffix(root, request.url)) : null;
     const file = found ?? (wanted ? await fileFor(root, '/404.html') : null);
     if (!file) {
       response.writeHead(404, { 'content-type': 'text/plain; charset=utf-8' });
@@ -86,7 +94,7 @@ export function serve(folder, port = 0) {
     response.writeHead(found ? 200 : 404, {
       'content-type': TYPES.get(extname(file)) ?? 'application/octet-stream',
       'content-length': body.length,
-      'cache-control': 'no-cache',
+      'cache-control': cacheControl,
       vary: 'accept-encoding',
       ...(encoding ? { 'content-encoding': encoding } : {}),
     });

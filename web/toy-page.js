@@ -1,14 +1,16 @@
 // The toy player of a toy's page: loads the module, and on one click ("tap
 // to start", which the browser's audio policy needs anyway) keeps the device on
-// the toy (full screen, the Keyboard Lock, a wake lock, the history guarded:
-// keep-on-toy.js), starts the audio and runs the toy. When the toy ends it
-// lets all of that go and offers to start again, to a deliberate click or
-// hold only: the child's next key or tap must not bring the toy back.
+// the toys (full screen, the Keyboard Lock, a wake lock, the history guarded:
+// keep-on-toy.js), starts the audio and runs the toy. When the toy ends, by its
+// own key or otherwise, the toys' list takes its place at once, still holding
+// all of that (toy-list.js): there a child's keys and taps can at most start a
+// toy. Only a grown-up leaves the toys, by the leave word typed on the list or
+// by the grown-up's exit; then the page lets everything go and shows its start.
 //
 // A touch or a click on the running toy is a key press too (the host turns it
 // into the key the toy expects), so the toys can be played on a touch screen.
-// There the grown-up's exit key is out of reach, so the page offers its own
-// exit: the corner button, held steadily, then a confirming tap (grown-up-exit.js).
+// There the leave word is out of reach, so the page offers its own exit: the
+// corner button, held steadily, then a few confirming taps (grown-up-exit.js).
 //
 // The page is the web host's JavaScript side: it draws the frames the host
 // hands it on the canvas, sends every key to the host (with the default action
@@ -19,7 +21,7 @@
 import { grownUpExit } from './grown-up-exit.js';
 import { fullScreenMissing, keepOnToy, letGoOfToy } from './keep-on-toy.js';
 import { registerOffline } from './offline.js';
-import { SteadyHold } from './steady-hold.js';
+import { toyList } from './toy-list.js';
 
 const AUDIO_BUFFER_FRAMES = 2048;  // about 43 ms at 48000 Hz
 const SAMPLE_RATE = 48000;
@@ -27,15 +29,17 @@ const SAMPLE_RATE = 48000;
 const stage = document.getElementById('stage');
 const canvas = document.getElementById('screen');
 const startButton = document.getElementById('start');
-const restartButton = document.getElementById('restart');
 const exitButton = document.getElementById('grown-up-exit');
-const allToysLink = document.getElementById('all-toys');
+const announcer = document.getElementById('announce');
 const drawing = canvas.getContext('2d', { alpha: false });
-const toyName = stage.dataset.toy;
+// The toy this page is for; one started from the toys' list runs in its place.
+let toyName = stage.dataset.toy;
 
 let module = null;
 let host = 0;  // the running toy's host object in the module, 0 between runs
 let rest = null;  // {done, timer} while the host rests
+let frame = null;  // the ImageData of what the canvas shows
+let leaving = false;  // a grown-up leaves while a toy runs: it ends, then the toys are let go
 
 // The audio graph, kept for the page's life; exposed for tests and debugging.
 const audio = { context: null, node: null };
@@ -46,22 +50,44 @@ function setState(state) {
   stage.dataset.state = state;
 }
 
+// Tells a screen reader (the live region) what has changed.
+function announce(text) {
+  announcer.textContent = text;
+}
+
 function fail(message) {
   document.getElementById('failure').textContent = message;
   setState('failed');
+  announce(message);
 }
+
+// While a toy runs or the toys' list shows, the page keeps every key and touch.
+const holding = () => stage.dataset.state === 'running' || stage.dataset.state === 'list';
 
 // --- what the module calls ---------------------------------------------------
 
 const page = {
-  showFrame(rgba, width, height) {
-    if (canvas.width !== width || canvas.height !== height) {
+  // The picture is `width` × `height` RGBA pixels at `at` in the module's
+  // memory `buffer`, redrawn there in place; only the box of what changed is
+  // copied into the page's one ImageData and put on the canvas. (An ImageData
+  // over the module's memory itself would save the copy, but chromium's
+  // renderer has been seen to crash now and then reading the canvas back.)
+  showFrame(buffer, at, width, height, x, y, boxWidth, boxHeight) {
+    if (canvas.width !== width || canvas.height !== height || frame?.width !== width || frame?.height !== height) {
       canvas.width = width;
       canvas.height = height;
+      frame = new ImageData(width, height);
+      x = 0;
+      y = 0;
+      boxWidth = width;
+      boxHeight = height;
     }
-    const image = new ImageData(width, height);
-    image.data.set(rgba);
-    drawing.putImageData(image, 0, 0);
+    const picture = new Uint8Array(buffer, at, width * height * 4);
+    for (let row = y; row < y + boxHeight; ++row) {
+      const start = (row * width + x) * 4;
+      frame.data.set(picture.subarray(start, start + boxWidth * 4), start);
+    }
+    drawing.putImageData(frame, 0, 0, x, y, boxWidth, boxHeight);
     ++debug.framesShown;
   },
   reportFatal(text) {
@@ -96,10 +122,7 @@ function keyModifiers(event) {
 }
 
 // The module turns the event into the PC key with the desktop host's own table.
-function onKeyDown(event) {
-  if (stage.dataset.state !== 'running') return;
-  event.preventDefault();
-  event.stopPropagation();
+function keyToToy(event) {
   if (!host) return;
   // Not through ccall: while the toy is suspended, ccall would wait for the
   // run to settle. The strings go on the module's stack below the toy's frames.
@@ -114,26 +137,32 @@ function onKeyDown(event) {
   module.stackRestore(top);
 }
 
-function preventWhileRunning(event) {
-  if (stage.dataset.state === 'running') {
+function onKeyDown(event) {
+  if (!holding()) return;
+  event.preventDefault();
+  event.stopPropagation();
+  if (stage.dataset.state === 'running') keyToToy(event);
+  else list.keyDown(event);
+}
+
+function onKeyUp(event) {
+  if (!holding()) return;
+  event.preventDefault();
+  event.stopPropagation();
+  if (stage.dataset.state === 'list') list.keyUp(event);
+}
+
+function preventWhileHolding(event) {
+  if (holding()) {
     event.preventDefault();
     event.stopPropagation();
   }
 }
 
 window.addEventListener('keydown', onKeyDown, { capture: true });
-window.addEventListener('keyup', preventWhileRunning, { capture: true });
-window.addEventListener('keypress', preventWhileRunning, { capture: true });
-window.addEventListener('contextmenu', preventWhileRunning, { capture: true });
-
-// After the end only a click on "Start again" (or a hold, on a touch screen)
-// restarts: Space never presses it, and Enter only once a Tab has moved there
-// (the page never moves the focus to it).
-function keepSpaceOffRestart(event) {
-  if (event.target === restartButton && (event.key === ' ' || event.code === 'Space')) event.preventDefault();
-}
-restartButton.addEventListener('keydown', keepSpaceOffRestart);
-restartButton.addEventListener('keyup', keepSpaceOffRestart);
+window.addEventListener('keyup', onKeyUp, { capture: true });
+window.addEventListener('keypress', preventWhileHolding, { capture: true });
+window.addEventListener('contextmenu', preventWhileHolding, { capture: true });
 
 // --- touches and clicks -------------------------------------------------------------
 
@@ -153,11 +182,16 @@ function picturePoint(event) {
 
 // One key per touch start or button press, anywhere on the stage but the
 // grown-up's controls; fingers that land together reach the toy in one poll.
+// On the toys' list the toy a touch falls on starts.
 function onPointerDown(event) {
-  if (stage.dataset.state !== 'running') return;
+  if (!holding()) return;
   if (event.pointerType === 'touch') stage.classList.add('touch');
   if (event.target.closest?.('.grown-up')) return;
   event.preventDefault();
+  if (stage.dataset.state === 'list') {
+    list.pointerDown(event.target);
+    return;
+  }
   const { x, y } = picturePoint(event);
   if (host) module._playkit_web_tap(host, x, y);
 }
@@ -165,17 +199,32 @@ function onPointerDown(event) {
 stage.addEventListener('pointerdown', onPointerDown);
 // No scrolling, zooming, text selection or mouse events made up from touches.
 for (const type of ['touchstart', 'touchmove', 'touchend', 'dblclick'])
-  stage.addEventListener(type, preventWhileRunning, { passive: false });
+  stage.addEventListener(type, preventWhileHolding, { passive: false });
 
-// --- the grown-up's exit on a touch screen ------------------------------------------
+// --- leaving: the grown-up's exit on a touch screen, the leave word on the list ---------
+
+function leave() {
+  if (stage.dataset.state === 'running') {
+    leaving = true;
+    if (host) module._playkit_web_end(host);
+  } else if (stage.dataset.state === 'list') {
+    letGo();
+  }
+}
 
 const exit = grownUpExit({
   stage,
   button: exitButton,
-  confirm: document.getElementById('grown-up-confirm'),
-  onEnd: () => {
-    if (host) module._playkit_web_end(host);
-  },
+  active: holding,
+  announce,
+  onEnd: leave,
+});
+
+const list = toyList({
+  list: document.getElementById('toy-list'),
+  typed: document.getElementById('leave-typed'),
+  onStart: (name) => run(name),
+  onLeave: leave,
 });
 
 // --- sound --------------------------------------------------------------------
@@ -208,72 +257,98 @@ function startAudio() {
   }
 }
 
+// --- full screen lost ----------------------------------------------------------------
+
+// Holding Escape or the browser's own full-screen key leaves full screen while
+// the toys go on: the page says so to the parent and offers the way back,
+// which needs a click or a tap of its own.
+const fullScreenLost = document.getElementById('full-screen-lost');
+document.addEventListener('fullscreenchange', () => {
+  const lost = holding() && !document.fullscreenElement && !fullScreenMissing();
+  fullScreenLost.hidden = !lost;
+  if (lost) announce('Full screen is off. Tap "Back to full screen" to keep the toys full screen.');
+});
+async function backToFullScreen() {
+  if (holding() && (await keepOnToy(stage))) fullScreenLost.hidden = true;
+}
+const backButton = document.getElementById('back-to-full-screen');
+backButton.addEventListener('click', backToFullScreen);
+// A touch makes no click here (the stage takes touches' default actions).
+backButton.addEventListener('pointerup', (event) => {
+  if (event.pointerType !== 'mouse') backToFullScreen();
+});
+
 // --- a run ----------------------------------------------------------------------
 
-async function run() {
+async function run(name = toyName) {
   if (stage.dataset.state === 'running' || !module) return;
+  toyName = name;
+  debug.toy = name;
+  document.title = name;
+  canvas.setAttribute('aria-label', name);
   const sampleRate = startAudio();
   setState('running');
-  if (!(await keepOnToy(stage))) stage.classList.add('no-full-screen');
-  canvas.focus();
+  announce(`${name} is running`);
+  // Asked for inside the click, but not waited for: the toy's first frame
+  // does not wait out the browser's change to full screen.
+  keepOnToy(stage).then((full) => {
+    if (!full) stage.classList.add('no-full-screen');
+  });
   let status;
   try {
-    status = await module.ccall('playkit_web_run', 'number', ['string', 'number'], [toyName, sampleRate],
-                                { async: true });
+    // The toy runs up to its first frame inside this call; the focus (which
+    // lays out the page) comes after that frame.
+    const running = module.ccall('playkit_web_run', 'number', ['string', 'number'], [name, sampleRate],
+                                 { async: true });
+    canvas.focus({ preventScroll: true });
+    status = await running;
   } catch (error) {
-    console.error(`${toyName}: stopped: ${error}`);
+    console.error(`${name}: stopped: ${error}`);
     status = 1;
   }
   host = 0;
   exit.reset();
-  await letGoOfToy();
+  stage.dataset.exitStatus = String(status);
   if (status < 0) {
-    fail(`There is no toy called "${toyName}". Choose one of the toys instead.`);
+    await letGoOfToy();
+    fail(`There is no toy called "${name}". Choose one of the toys instead.`);
     return;
   }
-  stage.dataset.exitStatus = String(status);
-  setState('ended');
+  if (leaving) {
+    await letGo();
+    return;
+  }
+  // However the toy ended, the toys' list takes its place, still holding.
+  list.show(name);
+  setState('list');
+  announce(status === 0 ? `${name} has ended. Choose a toy.` : `${name} stopped. Choose a toy.`);
+  document.activeElement?.blur();
+  canvas.focus({ preventScroll: true });
+}
+
+// A grown-up leaves the toys: everything the page held is let go, and the
+// page shows its start again.
+async function letGo() {
+  leaving = false;
+  exit.reset();
+  fullScreenLost.hidden = true;
+  await letGoOfToy();
+  setState('ready');
+  announce('You have left the toys.');
   document.activeElement?.blur();
 }
 
-// --- the start and the ended page -------------------------------------------------
-
-// After the end a child's taps and keys go on, so on a touch screen "Start
-// again" and "All toys" act only after a steady hold (steady-hold.js) and the
-// finger's lift; a mouse click (and Enter once a Tab has moved there) still
-// acts at once.
-const ENDED_HOLD_MS = 2000;
-let lastPointerType = '';
-window.addEventListener('pointerdown', (event) => { lastPointerType = event.pointerType; }, { capture: true });
-
-function byHoldOnTouch(control, act) {
-  new SteadyHold(control, {
-    holdMs: ENDED_HOLD_MS,
-    onProgress: (heldMs) => {
-      control.style.setProperty('--held', String(heldMs / ENDED_HOLD_MS));
-      control.classList.toggle('ready', heldMs >= ENDED_HOLD_MS);
-    },
-    onRelease: (ready) => {
-      if (ready && stage.dataset.state === 'ended') act();
-    },
-  });
-  control.addEventListener('click', (event) => {
-    const type = event.pointerType ?? lastPointerType;
-    if (type === 'touch' || type === 'pen') event.preventDefault();
-    else act();
-    if (control.tagName === 'A') event.preventDefault();
-  });
-}
-
-startButton.addEventListener('click', run);
-byHoldOnTouch(restartButton, run);
-byHoldOnTouch(allToysLink, () => location.assign(allToysLink.href));
+startButton.addEventListener('click', () => run());
 
 if (fullScreenMissing()) stage.classList.add('no-full-screen');
 registerOffline();
 
-if (typeof createPlaykit !== 'function') fail('The toy could not be loaded (playkit.js is missing).');
-else createPlaykit({ page }).then(
+// The module was asked for by the page's head already (window.playkitEarly).
+const early = window.playkitEarly;
+if (early) Object.assign(early.page, page);
+const made = early?.made ?? (typeof createPlaykit === 'function' ? createPlaykit({ page }) : null);
+if (!made) fail('The toy could not be loaded (playkit.js is missing).');
+else made.then(
   (made) => {
     module = made;
     startButton.disabled = false;

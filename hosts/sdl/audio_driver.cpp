@@ -12,6 +12,12 @@ bool wants_preferred_audio_driver(const char* chosen_driver)
 
 AudioDeviceLife audio_device_life(std::string_view driver)
 {
+    if (driver == OWN_PIPEWIRE_OUTPUT) {
+        // 2.7 ms, as below. A paused stream is not scheduled at all and
+        // plays again within a millisecond, so it is paused as soon as the
+        // player has been idle a moment, as a PulseAudio device is closed.
+        return {128, Ticks{TICKS_PER_SECOND / 4}, true};
+    }
     if (driver == PREFERRED_AUDIO_DRIVER) {
         // 2.7 ms: PipeWire runs its graph at the smallest buffer its clients
         // ask for, so this is also the graph's period. Opening a stream

@@ -1,6 +1,6 @@
 // The player's clock with or without a device, and the callback. Threads: the
-// callback runs on SDL's audio thread under the hold; the device is opened and
-// closed on its own thread; the rest runs on the program's thread.
+// callback runs under the hold on the thread that serves the sound process's
+// pulls; the rest runs on the program's thread.
 #include "sdl/sdl_audio.hpp"
 
 #include <SDL.h>
@@ -74,15 +74,15 @@ SdlAudio::~SdlAudio()
 
 bool SdlAudio::finish()
 {
-    if (!m_thread)
+    if (!m_process)
         return true;
     // The program has ended: whatever the device still pulls is silence.
     {
         const std::lock_guard lock(m_output->hold);
         m_output->player.detach();
     }
-    const bool finished = m_thread->finish(std::chrono::milliseconds(300));
-    m_thread.reset();
+    const bool finished = m_process->finish(std::chrono::milliseconds(300));
+    m_process.reset();
     m_device = 0;
     return finished;
 }
@@ -107,13 +107,13 @@ void SdlAudio::open_device(Ticks now)
     // just queued begins, begins right after the device's opening silence.
     if (!m_output->wave)
         m_output->wave = std::make_unique<SquareWave>(SAMPLE_RATE);
-    if (!m_thread)
-        m_thread = std::make_unique<AudioDeviceThread>(&Output::callback, m_output);
+    if (!m_process)
+        m_process = std::make_unique<SoundProcess>(&Output::callback, m_output);
     PlayerClock& player = m_output->player;
-    player.follow_samples(player.samples_rendered() + OPENING_SILENCE_FRAMES, now, LATENESS);
+    player.follow_samples(player.samples_rendered() + (m_paused ? 0 : OPENING_SILENCE_FRAMES), now, LATENESS);
     m_opening = true;
     m_idle_since.reset();
-    m_thread->want_open();
+    m_process->want_open();
 }
 
 void SdlAudio::close_device(Ticks now)
@@ -127,8 +127,9 @@ void SdlAudio::close_device(Ticks now)
     m_device = 0;
     m_opening = false;
     m_idle_since.reset();
-    if (m_thread)
-        m_thread->want_closed(m_sound == Sound::lost);
+    m_paused = m_life.pauses && m_sound != Sound::lost;
+    if (m_process)
+        m_process->want_closed(m_sound == Sound::lost);
 }
 
 void SdlAudio::attach(SoundQueue& queue)
@@ -178,18 +179,22 @@ void SdlAudio::sound_lost(const char* line)
 
 void SdlAudio::look_after(Ticks now)
 {
-    while (m_thread) {
-        const std::optional<AudioDeviceThread::News> news = m_thread->take_news();
+    while (m_process) {
+        const std::optional<SoundProcess::News> news = m_process->take_news();
         if (!news)
             break;
-        using What = AudioDeviceThread::News::What;
+        using What = SoundProcess::News::What;
+        if (news->what == What::lost || news->what == What::failed)
+            m_paused = false;  // that sound process is ended: the next opening is a new one's
         if (news->what == What::opened && m_opening) {
             m_opening = false;
             m_device = news->device;
             m_life = news->life;
             m_next_try.reset();
         } else if (news->what == What::opened) {
-            m_thread->want_closed(false);  // no longer wanted
+            m_process->want_closed(false);  // no longer wanted
+        } else if (news->what == What::lost) {
+            lose_device(now);
         } else if (news->what == What::failed && m_opening) {
             m_opening = false;
             m_next_try = now + RETRY_AFTER;

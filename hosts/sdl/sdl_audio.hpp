@@ -25,8 +25,9 @@
 // A device that is lost (removed, or behind for a second) or cannot be opened
 // is opened again at the next sound, at most once a second; the program says
 // one line when sound is lost and one when it is back. Every call into SDL's
-// audio is made on its own thread (audio_device_thread.hpp), so none of this
-// ever waits on a sound server.
+// audio is made in the toy's sound process (sound_process.hpp), so none of
+// this ever waits on a sound server; a device lost, or a sound process that
+// does not answer, is opened next time by a sound process started anew.
 //
 // Until start(), the player waits: no period passes, so that sound the
 // program queues before its first picture is up is not lost.
@@ -39,19 +40,20 @@
 #include "common/player_clock.hpp"
 #include "playkit/sound_queue.hpp"
 #include "playkit/time.hpp"
-#include "sdl/audio_device_thread.hpp"
 #include "sdl/audio_driver.hpp"
 #include "sdl/monotonic_clock.hpp"
+#include "sdl/sound_process.hpp"
 #include "sdl/warnings.hpp"
 
 namespace playkit::sdl {
 
 class SdlAudio final {
 public:
-    static constexpr int SAMPLE_RATE = AudioDeviceThread::SAMPLE_RATE;
+    static constexpr int SAMPLE_RATE = SoundProcess::SAMPLE_RATE;
     // A sound server does not play the first samples of a new stream (on
     // PulseAudio 16 the first 30-60 went missing): the device begins with
     // this much silence, 2.7 ms, and the entry that opened it after that.
+    // (A paused stream that goes on again plays from its first sample.)
     static constexpr int OPENING_SILENCE_FRAMES = 128;
     // How long a device may take to pull its first samples after it is asked
     // for (starting the driver and opening a stream included), and how far it
@@ -111,9 +113,8 @@ public:
     // SDL says the device has gone: close it and go on from the clock at `now`.
     void lose_device(Ticks now);
 
-    // Ends the device's thread, waiting a moment at most; false when it is
-    // still inside SDL (a sound server that does not answer), so SDL must
-    // be left running when the program ends.
+    // Ends the sound process, waiting a moment at most for the kernel to
+    // have ended it; false when it has not.
     bool finish();
 
 private:
@@ -129,14 +130,14 @@ private:
 
     MonotonicClock m_clock;
     Warnings m_warnings;
-    // Shared with the callback and the device's thread; left to them if the
-    // thread cannot be ended.
+    // Shared with the thread that serves the sound process's pulls.
     std::shared_ptr<Output> m_output;
-    std::unique_ptr<AudioDeviceThread> m_thread;
+    std::unique_ptr<SoundProcess> m_process;
     bool m_started = false;
     bool m_opening = false;
     SDL_AudioDeviceID m_device = 0;
     AudioDeviceLife m_life{};
+    bool m_paused = false;  // the device is a paused stream of the same sound process
     Sound m_sound = Sound::unknown;
     std::optional<Ticks> m_next_try;    // after a failure
     std::optional<Ticks> m_idle_since;  // since when the player is idle, with a device

@@ -6,7 +6,7 @@
 // inside polls and waits (by KeyIntake's rule, so that a drain of the buffer
 // ends under a flood of keys), so the program never needs a thread of its own.
 //
-// A close request from the desktop, SIGINT or SIGTERM (see sdl_signals.hpp)
+// A close request from the desktop, SIGINT, SIGTERM or SIGHUP (see sdl_signals.hpp)
 // ends the program at its next poll or wait as end_program does:
 // the sound stops and the run unwinds with status 0 (ProgramEnded), after
 // which the host gives back the grab, the screensaver and the window.

@@ -58,6 +58,8 @@ void catch_quit_signals()
     set_handler(SIGALRM, end_closing);
     catch_signal(SIGINT);
     catch_signal(SIGTERM);
+    // The terminal the toy was started from has closed: the same request.
+    catch_signal(SIGHUP);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 

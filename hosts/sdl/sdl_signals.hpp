@@ -1,5 +1,5 @@
-// SIGINT and SIGTERM as a request to close, caught from the first thing main
-// does. SDL would install its own handlers only inside SDL_Init, so a signal
+// SIGINT, SIGTERM and SIGHUP (a terminal closed) as a request to close,
+// caught from the first thing main does. SDL would install its own handlers only inside SDL_Init, so a signal
 // that came while SDL started killed the toy with the default action
 // instead of ending it cleanly; ours are installed first, and SDL is told to
 // leave them alone. (A signal while the loader still maps SDL's libraries,
@@ -27,7 +27,7 @@ namespace playkit::sdl {
 void catch_quit_signals();
 // The host is open: from now on a signal is a close request.
 void quit_signals_close_the_host();
-// A caught SIGINT or SIGTERM has asked the program to end.
+// A caught SIGINT, SIGTERM or SIGHUP has asked the program to end.
 bool quit_signal_received();
 
 }  // namespace playkit::sdl

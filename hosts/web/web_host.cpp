@@ -27,7 +27,6 @@ WebHost::WebHost(int sample_rate)
     : m_sample_rate(sample_rate),
       m_origin_ms(page_now_ms()),
       m_player(sample_rate > 0 ? sample_rate : SOUND_SAMPLE_RATE),
-      m_wave(sample_rate > 0 ? sample_rate : SOUND_SAMPLE_RATE),
       m_samples(MAX_PULL_FRAMES),
       m_output(MAX_PULL_FRAMES)
 {
@@ -48,23 +47,26 @@ void WebHost::present(const Screen& screen)
         return;
     m_shown_mode = screen.mode;
     m_shown_generation = screen.generation;
-    const RgbImage image = render_rgb(screen);
-    const std::size_t pixels = std::size_t(image.width) * image.height;
-    m_rgba.resize(pixels * 4);
-    for (std::size_t i = 0; i < pixels; ++i) {
-        m_rgba[i * 4 + 0] = image.rgb[i * 3 + 0];
-        m_rgba[i * 4 + 1] = image.rgb[i * 3 + 1];
-        m_rgba[i * 4 + 2] = image.rgb[i * 3 + 2];
-        m_rgba[i * 4 + 3] = 255;
-    }
-    m_shown_width = image.width;
-    m_shown_height = image.height;
-    page_show_frame(m_rgba.data(), image.width, image.height);
+    const std::optional<ChangedBox> changed = m_frame.update(screen);
+    m_shown_width = m_frame.width();
+    m_shown_height = m_frame.height();
+    if (changed)
+        page_show_frame(m_frame.rgba(), m_frame.width(), m_frame.height(), *changed);
+}
+
+SquareWave& WebHost::wave()
+{
+    if (!m_wave)
+        m_wave.emplace(m_sample_rate > 0 ? m_sample_rate : SOUND_SAMPLE_RATE);
+    return *m_wave;
 }
 
 void WebHost::yield_to_browser(const Screen& screen, KeyboardBuffer& keys, int milliseconds)
 {
     present(screen);
+    // The wave's tables take a good part of a frame to build: built once the
+    // first frame is out, before the first sound is pulled.
+    wave();
     m_keys = &keys;
     page_rest(milliseconds);
     m_keys = nullptr;
@@ -161,7 +163,7 @@ const float* WebHost::pull_audio(int frames)
     m_last_pull = now();
     if (m_player.source() != PlayerClock::Source::samples)
         m_player.follow_samples(m_player.samples_rendered() + period_start_sample(1, m_sample_rate));
-    m_player.render(m_wave, m_samples.data(), frames);
+    m_player.render(wave(), m_samples.data(), frames);
     for (int i = 0; i < frames; ++i)
         m_output[std::size_t(i)] = float(m_samples[std::size_t(i)]) / 32768.0f;
     return m_output.data();

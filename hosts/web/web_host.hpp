@@ -28,6 +28,7 @@
 #include "common/square_wave.hpp"
 #include "playkit/host.hpp"
 #include "playkit/time.hpp"
+#include "web/rgba_frame.hpp"
 
 namespace playkit::web {
 
@@ -78,6 +79,7 @@ private:
     void rest_until_key(const Screen& screen, KeyboardBuffer& keys, Ticks when);
     void present(const Screen& screen);
     void keep_player_clock_without_audio();
+    SquareWave& wave();
 
     int m_sample_rate;
     double m_origin_ms;  // the page's clock when the host was made
@@ -91,13 +93,14 @@ private:
     // otherwise; each change of source re-anchors it a period on.
     PlayerClock m_player;
     Ticks m_last_pull{0};
-    SquareWave m_wave;
+    // Made at the first yield (wave()), so that the toy's first frame does not wait for it.
+    std::optional<SquareWave> m_wave;
     std::vector<std::int16_t> m_samples;
     std::vector<float> m_output;
 
     std::uint64_t m_shown_generation = 0;
     std::optional<ScreenMode> m_shown_mode;
-    std::vector<std::uint8_t> m_rgba;
+    RgbaFrame m_frame;  // what the canvas shows, kept for the next frame's changes
     int m_shown_width = 0;
     int m_shown_height = 0;
     bool m_end_requested = false;

@@ -9,8 +9,9 @@ namespace playkit::web {
 
 namespace {
 
-EM_JS(void, js_show_frame, (const std::uint8_t* rgba, int width, int height),
-      { Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_JS(void, js_show_frame,
+      (const std::uint8_t* rgba, int width, int height, int x, int y, int box_width, int box_height),
+      { Module.page.showFrame(HEAPU8.buffer, rgba, width, height, x, y, box_width, box_height); });
 
 // Fills seven ints: year, month, day, hour, minute, second, hundredths.
 EM_JS(void, js_time_of_day, (int* out), {
@@ -48,9 +49,9 @@ void page_wake()
     js_wake();
 }
 
-void page_show_frame(const std::uint8_t* rgba, int width, int height)
+void page_show_frame(const std::uint8_t* rgba, int width, int height, const ChangedBox& changed)
 {
-    js_show_frame(rgba, width, height);
+    js_show_frame(rgba, width, height, changed.x, changed.y, changed.width, changed.height);
 }
 
 TimeOfDay page_time_of_day()

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "playkit/time.hpp"
+#include "web/rgba_frame.hpp"
 
 namespace playkit::web {
 
@@ -18,8 +19,9 @@ void page_rest(int milliseconds);
 // Ends the rest under way at once (a key, a tap or the end has arrived), so
 // that the toy answers it without waiting out the rest; nothing between rests.
 void page_wake();
-// Draws an RGBA picture of width × height pixels onto the canvas.
-void page_show_frame(const std::uint8_t* rgba, int width, int height);
+// Puts the part `changed` of an RGBA picture of width × height pixels onto
+// the canvas; the page reads the pixels where they are, in the module's memory.
+void page_show_frame(const std::uint8_t* rgba, int width, int height, const ChangedBox& changed);
 TimeOfDay page_time_of_day();
 void page_report_fatal(std::string_view text);
 

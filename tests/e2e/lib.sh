@@ -256,11 +256,12 @@ stop_wm() {
 
 # spawn NAME CMD...: CMD in the background, its output in $WORK/NAME.log.
 # SIGINT and SIGTERM are set to their defaults (a background job of a script
-# would otherwise start with SIGINT ignored).
+# would otherwise start with SIGINT ignored), and so are the signals in
+# SPAWN_DEFAULT_SIGNALS (comma-separated, such as HUP) where it is set.
 spawn() {
   local name=$1
   shift
-  env --default-signal=INT,TERM "$@" >"$WORK/$name.log" 2>&1 &
+  env --default-signal=INT,TERM${SPAWN_DEFAULT_SIGNALS:+,$SPAWN_DEFAULT_SIGNALS} "$@" >"$WORK/$name.log" 2>&1 &
   SPAWNED=$!
   PIDS+=($!)
 }
@@ -317,10 +318,14 @@ wait_sound() {
     fail "waited $E2E_DEADLINE s for sound in $(basename "$1"); saw instead: $seen"
 }
 
-# device_open PID FILE: process PID holds FILE open (SDL's disk driver keeps
-# its file open exactly while the sound device is).
+# device_open PID FILE: toy PID or its sound process (its child) holds FILE
+# open (SDL's disk driver keeps its file open exactly while the sound device
+# is).
 device_open() {
-  if find "/proc/$1/fd" -lname "$2" 2>/dev/null | grep -q .; then echo "$2 is open"; return 0; fi
+  local pid
+  for pid in "$1" $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+    if find "/proc/$pid/fd" -lname "$2" 2>/dev/null | grep -q .; then echo "$2 is open"; return 0; fi
+  done
   echo "$2 is not open"
   return 1
 }

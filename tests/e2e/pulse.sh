@@ -50,6 +50,19 @@ start_pipewire() {
   wait_for "the sink to be made the default" "" pactl set-default-sink toys
 }
 
+# start_pipewire_alone: PipeWire itself, without its session manager or its
+# PulseAudio service: a client's stream is never linked to a sink, so
+# opening one waits. SERVER_PIDS holds it.
+start_pipewire_alone() {
+  export XDG_RUNTIME_DIR=$WORK/run PULSE_RUNTIME_PATH=$WORK/run/pulse
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+  HOME=$WORK env -u DISPLAY pipewire >>"$WORK/pipewire.txt" 2>&1 &
+  PIDS+=($!)
+  SERVER_PIDS=($!)
+  wait_for "PipeWire to listen" "" file_exists "$XDG_RUNTIME_DIR/pipewire-0"
+}
+
 # start_sound_server pulseaudio|pipewire
 start_sound_server() {
   case $1 in

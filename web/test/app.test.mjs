@@ -14,7 +14,7 @@ import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { fixedClockContext, launchProfileChromium } from './browser.mjs';
 import { headlessFrame, SITE, TOYS, WAIT_MS, waitForCanvas, waitForState } from './pages.mjs';
 import { servedSite } from './suite.mjs';
-import { parentEnds, PHONE } from './touches.mjs';
+import { centreOf, Hands, parentEnds, PHONE } from './touches.mjs';
 
 const DESKTOP = { viewport: { width: 800, height: 600 } };
 const stateOf = (page) => page.evaluate(() => document.getElementById('stage').dataset.state);
@@ -41,6 +41,8 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
       const manifest = JSON.parse(data);
       assert.equal(manifest.display, 'standalone');
       assert.deepEqual(manifest.shortcuts.map((shortcut) => shortcut.url), TOYS.map((toy) => `${toy}.html`));
+      assert.equal(manifest.id, './', 'the manifest\'s id');
+      assert.ok(manifest.icons.some((icon) => icon.purpose?.includes('maskable')), 'no maskable icon');
       const sizes = manifest.icons.filter((icon) => icon.type === 'image/png').map((icon) => icon.sizes);
       assert.ok(sizes.includes('192x192') && sizes.includes('512x512'), `icons ${sizes}`);
       assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
@@ -58,15 +60,21 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
         await toyPage.close();
       }
       // A page that was never kept: offline, the page that says there is no such toy.
-      await page.goto(`${suite.site}nosuch.html`);
+      const missing = await page.goto(`${suite.site}deeper/still/nosuch.html`);
+      assert.equal(missing.status(), 404, 'offline, a missing page is not a 404');
       assert.match(await page.textContent('main'), /no such toy/i);
+      await page.waitForFunction(() => document.getElementById('all-toys').getAttribute('href') !== '/', null, { timeout: WAIT_MS });
+      assert.equal(await page.evaluate(() => document.getElementById('all-toys').href), `${suite.site}index.html`);
+      // A toy's name without ".html", offline too.
+      await page.goto(`${suite.site}popnote`);
+      await waitForState(page, 'ready');
     } finally {
       await context.close();
       rmSync(profile, { recursive: true, force: true });
     }
   });
 
-  test('the screen is kept awake while a toy runs, again after the page comes back, and let go at its end', async () => {
+  test('the screen is kept awake while a toy runs and on the toys\' list, again after the page comes back, and let go on leaving', async () => {
     const context = await fixedClockContext(suite.browser, DESKTOP);
     await context.addInitScript(() => {
       const log = [];
@@ -100,8 +108,13 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
       document.dispatchEvent(new Event('visibilitychange'));
     });
     await page.waitForFunction(() => window.wakeLog.length === 2, null, { timeout: WAIT_MS });
+    // The toy's end keeps the screen awake on the toys' list; leaving lets it go.
     await page.keyboard.press('Shift+Tab');
-    await waitForState(page, 'ended');
+    await waitForState(page, 'list');
+    await page.waitForTimeout(200);
+    assert.equal(await log(), 'request screen, request screen');
+    for (const key of ['e', 'x', 'i', 't', 'Enter']) await page.keyboard.press(key);
+    await waitForState(page, 'ready');
     await page.waitForFunction(() => window.wakeLog.length === 3, null, { timeout: WAIT_MS });
     await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
     await page.waitForTimeout(200);
@@ -134,8 +147,8 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
       assert.equal(await stateOf(page), 'running');
     }
     await parentEnds(page);
-    await waitForState(page, 'ended');
-    // Ended, the history is the page's own again: one step back is the index.
+    await waitForState(page, 'ready');
+    // Left, the history is the page's own again: one step back is the index.
     await page.evaluate(() => history.back());
     await page.waitForURL(suite.site, { timeout: WAIT_MS });
     await context.close();
@@ -207,7 +220,7 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
     await context.close();
   });
 
-  test('a page for a toy that does not exist says so and links to the toys', async () => {
+  test('a page for a toy that does not exist says so, is a 404 at any depth and links back; a toy\'s name alone is the toy', async () => {
     const context = await fixedClockContext(suite.browser, DESKTOP);
     const page = await context.newPage();
     // A page made for a name that is no toy.
@@ -219,12 +232,104 @@ describe('the web toys as an app', { timeout: 300000 }, () => {
     await waitForState(page, 'failed');
     assert.equal(await page.textContent('#failure'), 'There is no toy called "nosuch". Choose one of the toys instead.');
     assert.ok(await page.locator('#failed-overlay a[href="index.html"]').isVisible());
-    // A page that is not there at all.
-    const response = await page.goto(`${suite.site}nosuch-either.html`);
-    assert.equal(response.status(), 404);
-    assert.match(await page.textContent('#failure'), /no such toy/i);
-    await page.click('#failure a');
-    await page.waitForURL(`${suite.site}index.html`, { timeout: WAIT_MS });
+    // A page that is not there at all, at any depth: styled, a 404, and its
+    // link goes back to the toys.
+    for (const path of ['nosuch-either.html', 'a/b/c/nosuch', 'popnote.html/x']) {
+      const response = await page.goto(`${suite.site}${path}`);
+      assert.equal(response.status(), 404, path);
+      assert.match(await page.textContent('#failure'), /no such toy/i, path);
+      assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(0, 0, 0)', path);
+      await page.waitForFunction(() => document.getElementById('all-toys').getAttribute('href') !== '/', null, { timeout: WAIT_MS });
+      await page.click('#failure a');
+      await page.waitForURL(`${suite.site}index.html`, { timeout: WAIT_MS });
+    }
+    // A toy's name without ".html" is the toy.
+    const toy = await page.goto(`${suite.site}popnote`);
+    assert.equal(toy.status(), 200);
+    await waitForState(page, 'ready');
+    assert.equal(await page.evaluate(() => document.getElementById('stage').dataset.toy), 'popnote');
+    await context.close();
+  });
+  test('full screen lost: the page says so and offers the way back, the toys go on', async () => {
+    const context = await fixedClockContext(suite.browser, DESKTOP);
+    const { page, errors } = await openToyIn(context, 'draw');
+    await page.click('#start');
+    await waitForState(page, 'running');
+    const banner = page.locator('#full-screen-lost');
+    assert.ok(!(await banner.isVisible()));
+    await page.evaluate(() => document.exitFullscreen());
+    await banner.waitFor({ state: 'visible', timeout: WAIT_MS });
+    assert.match(await banner.textContent(), /Full screen is off/);
+    assert.match(await page.textContent('#announce'), /Full screen is off/);
+    assert.equal(await stateOf(page), 'running');
+    await page.click('#back-to-full-screen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'stage', null, { timeout: WAIT_MS });
+    await banner.waitFor({ state: 'hidden', timeout: WAIT_MS });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('screen readers are told the state; the canvas has a name; targets are 48 px and words 4.5:1', async () => {
+    const context = await fixedClockContext(suite.browser, PHONE);
+    const { page, errors } = await openToyIn(context, 'popnote');
+    assert.equal(await page.getAttribute('#announce', 'aria-live'), 'polite');
+    assert.equal(await page.getAttribute('#screen', 'aria-label'), 'popnote');
+    assert.equal(await page.getAttribute('#screen', 'role'), 'img');
+    await page.tap('#start');
+    await waitForState(page, 'running');
+    assert.match(await page.textContent('#announce'), /popnote is running/);
+    const sizes = async (selector) => page.$$eval(selector, (all) => all.filter((element) => element.getClientRects().length)
+      .map((element) => [element.id || element.textContent.trim(), element.getBoundingClientRect().width, element.getBoundingClientRect().height]));
+    const small = (found) => found.filter(([, width, height]) => width < 48 || height < 48);
+    assert.deepEqual(small(await sizes('button, a')), [], 'running');
+    // The exit's countdown and offer are spoken.
+    const hands = await Hands.on(page);
+    await hands.land(await centreOf(page, '#grown-up-exit'));
+    await hands.rest(1200);
+    assert.match(await page.textContent('#announce'), /Keep holding: 2 seconds/);
+    await hands.rest(2200);
+    await hands.liftAll();
+    assert.match(await page.textContent('#announce'), /tap 1, 2 and 3 in turn/);
+    assert.deepEqual(small(await sizes('.grown-up-target')), [], 'the targets');
+    await hands.close();
+    // The toys' list and the start page: every control 48 px, every text 4.5:1 on its ground.
+    await page.keyboard.press('Shift+Tab');
+    await waitForState(page, 'list');
+    assert.match(await page.textContent('#announce'), /has ended/);
+    assert.deepEqual(small(await sizes('#toy-list button')), [], 'the list');
+    for (const state of ['list', 'ready']) {
+      if (state === 'ready') {
+        for (const key of ['e', 'x', 'i', 't', 'Enter']) await page.keyboard.press(key);
+        await waitForState(page, 'ready');
+        assert.deepEqual(small(await sizes('#start-overlay button, #start-overlay a')), [], 'the start');
+      }
+      const low = await page.evaluate(() => {
+        const parse = (text) => text.match(/[\d.]+/g).map(Number);
+        const luminance = ([r, g, b]) => 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+        function lin(v) { const c = v / 255; return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4; }
+        // The opaque ground under an element: its own or the nearest one's behind it.
+        function ground(element) {
+          for (let at = element; at; at = at.parentElement) {
+            const colour = parse(getComputedStyle(at).backgroundColor);
+            if (colour.length === 3 || colour[3] === 1) return colour.slice(0, 3);
+          }
+          return [0, 0, 0];
+        }
+        const found = [];
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          const element = node.parentElement;
+          if (!node.textContent.trim() || !element.getClientRects().length || element.closest('.screen-reader')) continue;
+          if (getComputedStyle(element).visibility === 'hidden') continue;
+          const [a, b] = [luminance(parse(getComputedStyle(element).color)), luminance(ground(element))].sort((x, y) => y - x);
+          const ratio = (a + 0.05) / (b + 0.05);
+          if (ratio < 4.5) found.push(`${node.textContent.trim().slice(0, 30)}: ${ratio.toFixed(2)}`);
+        }
+        return found;
+      });
+      assert.deepEqual(low, [], `contrast on the ${state} page`);
+    }
+    assert.deepEqual(errors, []);
     await context.close();
   });
 });

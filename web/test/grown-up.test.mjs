@@ -2,21 +2,21 @@
 // landscape, against the ways a small child's hands touch a screen: many
 // fingers resting over the corner, a drag that starts on the exit button, a
 // palm, a thumb holding the edge, random taps. None of them ends a toy or
-// restarts an ended one; a parent's deliberate hold and tap still do. And
+// leaves the toys' list; a parent's deliberate hold and taps still do. And
 // the exit button is plain to see for the parent and dull for the child.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { decodeRgbPng } from './png.mjs';
-import { WAIT_MS, waitForState } from './pages.mjs';
+import { WAIT_MS, waitFor, waitForState } from './pages.mjs';
 import { servedSite } from './suite.mjs';
 import {
-  centreOf, CONFIRM_MS, DEVICES, EXIT_HOLD_MS, Hands, pagePoint, parentEnds, parentHolds, PHONE, seeded,
-  tapAt, turned,
+  centreOf, CONFIRM_MS, DEVICES, EXIT_HOLD_MS, Hands, pagePoint, parentEnds, PHONE, seeded, tapAt, turned,
 } from './touches.mjs';
 
 const state = (page) => page.evaluate(() => document.getElementById('stage').dataset.state);
-const offered = (page) => page.evaluate(() => document.getElementById('grown-up-confirm')?.hidden === false);
+const offered = (page) => page.evaluate(() => document.getElementById('grown-up-offer')?.hidden === false);
+const target = (page, label) => centreOf(page, `.grown-up-target:not([hidden]):text-is("${label}")`);
 
 // --- what a child's hands do ---------------------------------------------------------
 // Each gets the hands on the page, the exit button's box and the page; what
@@ -79,7 +79,7 @@ describe('the grown-up\'s controls against a child\'s hands', { timeout: 300000 
         } else {
           assert.ok(!(await offered(page)), `${name}, ${what}: "End the toy" is still offered`);
           await parentEnds(page);
-          await waitForState(page, 'ended');
+          await waitForState(page, 'ready');
           assert.equal(await page.evaluate(() => document.getElementById('stage').dataset.exitStatus), '0');
         }
         assert.deepEqual(errors, [], name);
@@ -92,32 +92,55 @@ describe('the grown-up\'s controls against a child\'s hands', { timeout: 300000 
     for (const [name, ended] of tally) assert.deepEqual(ended, [], name);
   });
 
-  test('"End the toy" counts only as the one touch after the lift, on itself, and goes by itself', async () => {
+  test('the targets count only as lone taps after the lift, in turn, each on itself, and go by themselves', async () => {
     const { context, page, errors } = await startByTap(PHONE, 'popbeep');
     const exit = await centreOf(page, '#grown-up-exit');
+    const away = async () => {
+      // A point clear of every target and of the button.
+      const boxes = await page.$$eval('.grown-up-target:not([hidden]), #grown-up-offer', (all) =>
+        all.map((element) => element.getBoundingClientRect().toJSON()));
+      for (let y = 100; y < 800; y += 20)
+        for (let x = 20; x < 370; x += 20)
+          if (boxes.every((box) => x < box.left - 10 || x > box.right + 10 || y < box.top - 10 || y > box.bottom + 10))
+            return { x, y };
+      throw new Error('no room clear of the targets');
+    };
     const cases = [
-      // [what, what happens once the hold has lasted, what the offer should be then]
-      ['a tap elsewhere first', async (hands, confirm) => {
+      // [what, what happens once the hold has lasted]
+      ['a tap elsewhere first', async (hands, at) => {
         await hands.liftAll();
-        await hands.tap({ x: confirm.x > 200 ? 40 : 350, y: confirm.y > 400 ? 100 : 700 });
-        await hands.tap(confirm);
+        await hands.tap(await away());
+        await hands.tap(at['1']);
       }],
-      ['the holding finger still down', async (hands, confirm) => {
-        await hands.land(confirm);
+      ['a tap elsewhere between the targets', async (hands, at) => {
+        await hands.liftAll();
+        await hands.tap(at['1']);
+        await hands.tap(await away());
+        await hands.tap(at['2']);
+      }],
+      ['the targets out of turn', async (hands, at) => {
+        await hands.liftAll();
+        await hands.tap(at['2']);
+        await hands.tap(at['1']);
+      }],
+      ['the holding finger still down', async (hands, at) => {
+        await hands.land(at['1']);
         await hands.liftAll();
       }],
-      ['two fingers on it', async (hands, confirm) => {
+      ['two fingers on a target', async (hands, at) => {
         await hands.liftAll();
-        await hands.land(confirm, { x: confirm.x + 10, y: confirm.y + 5 });
-        await hands.liftAll();
-      }],
-      ['a finger that slides off it', async (hands, confirm) => {
-        await hands.liftAll();
-        const [finger] = await hands.land(confirm);
-        await hands.move(finger, { x: confirm.x + 200, y: confirm.y + 200 });
+        const one = at['1'];
+        await hands.land(one, { x: one.x + 10, y: one.y + 5 });
         await hands.liftAll();
       }],
-      ['nothing, for longer than the offer lasts', async (hands) => {
+      ['a finger that slides off a target', async (hands, at) => {
+        await hands.liftAll();
+        const one = at['1'];
+        const [finger] = await hands.land(one);
+        await hands.move(finger, { x: one.x + 200, y: one.y + 200 });
+        await hands.liftAll();
+      }],
+      ['nothing, for longer than the offer lasts', async (hands, at) => {
         await hands.liftAll();
         await page.waitForTimeout(CONFIRM_MS + 500);
       }],
@@ -127,7 +150,8 @@ describe('the grown-up\'s controls against a child\'s hands', { timeout: 300000 
       await hands.land(exit);
       await hands.rest(EXIT_HOLD_MS + 300);
       assert.ok(await offered(page), `${what}: no offer after the hold`);
-      await then(hands, await centreOf(page, '#grown-up-confirm'));
+      const at = Object.fromEntries(await Promise.all(['1', '2', '3'].map(async (label) => [label, await target(page, label)])));
+      await then(hands, at);
       await hands.close();
       await page.waitForTimeout(200);
       assert.equal(await state(page), 'running', what);
@@ -145,49 +169,41 @@ describe('the grown-up\'s controls against a child\'s hands', { timeout: 300000 
     await context.close();
   });
 
-  test('after the end, a child\'s taps neither restart the toy nor leave the page; the parent\'s hold does', async () => {
+  test('once a toy has ended by its own key, a child\'s taps on the toys\' list only start toys, never leave', async () => {
     for (const device of [PHONE, turned(PHONE)]) {
       const what = `${device.viewport.width}x${device.viewport.height}`;
       const { context, page, errors } = await startByTap(device, 'popnote');
-      await parentEnds(page);
-      await waitForState(page, 'ended');
       const address = page.url();
       const random = seeded(26);
       const { width, height } = device.viewport;
-      const taps = Array.from({ length: 10 }, () => ({ x: random() * width, y: random() * height }));
-      for (const selector of ['#restart', '#restart', '#all-toys', '#restart']) taps.push(await centreOf(page, selector));
-      for (const point of taps) {
-        await tapAt(page, point);
-        await page.waitForTimeout(60);
+      let started = 0;
+      for (let round = 0; round < 3; ++round) {
+        // Pressed until taken: a key before the toy's first poll is not its own.
+        await waitFor(async () => {
+          await page.keyboard.press('Shift+Tab');
+          return (await state(page)) === 'list';
+        }, () => 'popnote to take Shift-Tab');
+        // Taps beside the toys, then one on a toy.
+        for (let tap = 0; tap < 8; ++tap) {
+          const point = { x: random() * width, y: random() * height };
+          const onToy = await page.evaluate(([x, y]) => Boolean(document.elementFromPoint(x, y)?.closest('[data-toy]')), [point.x, point.y]);
+          if (onToy) continue;
+          await tapAt(page, point);
+          await page.waitForTimeout(40);
+        }
+        assert.equal(await state(page), 'list', `${what}: a tap beside the toys did something`);
+        await tapAt(page, await centreOf(page, '#toy-list [data-toy="popnote"]'));
+        await waitForState(page, 'running');
+        ++started;
+        assert.equal(page.url(), address, `${what}: a tap left the page`);
+        assert.equal(await page.evaluate(() => document.fullscreenElement?.id), 'stage', `${what}: out of full screen`);
       }
-      await page.waitForTimeout(500);
-      assert.equal(page.url(), address, `${what}: a tap left the page`);
-      assert.equal(await state(page), 'ended', `${what}: a tap restarted the toy`);
-      // Nor does a hold broken by a second finger, nor one that slides off.
-      const hands = await Hands.on(page);
-      const restart = await centreOf(page, '#restart');
-      await hands.land(restart);
-      await hands.land({ x: 20, y: 20 });
-      await hands.rest(2500);
-      await hands.liftAll();
-      const [finger] = await hands.land(restart);
-      await hands.rest(2500);
-      await hands.move(finger, { x: restart.x, y: restart.y + 200 });
-      await hands.close();
-      await page.waitForTimeout(300);
-      assert.equal(await state(page), 'ended', `${what}: a broken hold restarted the toy`);
-      await parentHolds(page, '#restart');
-      await waitForState(page, 'running');
+      assert.equal(started, 3);
+      await parentEnds(page);
+      await waitForState(page, 'ready');
       assert.deepEqual(errors, [], what);
       await context.close();
     }
-    // "All toys" goes to the toys after the same hold.
-    const { context, page } = await startByTap(PHONE, 'draw');
-    await parentEnds(page);
-    await waitForState(page, 'ended');
-    await parentHolds(page, '#all-toys');
-    await page.waitForURL(/index\.html$/, { timeout: WAIT_MS });
-    await context.close();
   });
 
   // --- how the exit button looks -------------------------------------------------------

@@ -1,8 +1,8 @@
 // The web toys on emulated touch screens (a phone and a tablet, portrait and
 // landscape): taps are key presses, fingers that land together are one chord,
 // taps move the doodle pads' pen towards them, the grown-up's exit ends every
-// toy, and the picture stays whole at 4:3 beside the page's own controls. And on a desktop, clicks are key presses too, and the child's keys
-// cannot restart an ended toy.
+// toy, and the picture stays whole at 4:3 beside the page's own controls. And on a desktop, clicks are key presses too, and on
+// the toys' list a click starts a toy.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
@@ -12,7 +12,7 @@ import {
   waitForCanvas, waitForState,
 } from './pages.mjs';
 import { servedSite } from './suite.mjs';
-import { holdSteadily, parentEnds, parentHolds, PHONE, TABLET, tapPicture, touchDown, turned } from './touches.mjs';
+import { holdSteadily, parentEnds, PHONE, TABLET, tapPicture, touchDown, turned } from './touches.mjs';
 
 // --- the layout --------------------------------------------------------------------
 
@@ -99,7 +99,7 @@ describe('the web toys on touch screens', { timeout: 300000 }, () => {
     }
   });
 
-  test('every toy is played and ended by touch on a phone and a tablet, and offers a restart', async () => {
+  test('every toy is played by touch on a phone and a tablet, and the grown-up\'s exit leaves it', async () => {
     for (const device of [PHONE, TABLET]) {
       for (const toy of TOYS) {
         const what = `${toy} on ${device.viewport.width}x${device.viewport.height}`;
@@ -115,13 +115,14 @@ describe('the web toys on touch screens', { timeout: 300000 }, () => {
         assert.equal(await holdSteadily(page, '#grown-up-exit', 1200), '2', `${what}: the countdown`);
         await page.waitForTimeout(200);
         assert.equal(await page.evaluate(() => document.getElementById('stage').dataset.state), 'running', what);
+        // The grown-up's exit leaves the toys altogether.
         await parentEnds(page);
-        await waitForState(page, 'ended');
+        await waitForState(page, 'ready');
         assert.equal(await page.evaluate(() => document.getElementById('stage').dataset.exitStatus), '0', what);
-        assert.ok(await page.isVisible('#restart'), what);
+        assert.equal(await page.evaluate(() => document.fullscreenElement), null, what);
         assert.deepEqual(errors, [], what);
         if (toy === 'popnote') {
-          await parentHolds(page, '#restart');
+          await page.tap('#start');
           await waitForState(page, 'running');
           await waitForCanvas(page, headlessFrame('popnote', ''), `${what}: the title again`);
         }
@@ -141,7 +142,7 @@ describe('the web toys on touch screens', { timeout: 300000 }, () => {
     }
   });
 
-  test('on a desktop, clicks are key presses; Space and Enter after the end do not restart, a click does', async () => {
+  test('on a desktop, clicks are key presses; on the toys\' list a click starts the toy it falls on', async () => {
     const context = await fixedClockContext(suite.browser, { viewport: { width: 800, height: 600 } });
     const page = await context.newPage();
     await page.goto(`${suite.site}popnote.html`);
@@ -155,16 +156,10 @@ describe('the web toys on touch screens', { timeout: 300000 }, () => {
     await page.mouse.click(100, 100, { button: 'right' });
     await waitForCanvas(page, headlessFrame('popnote', 'space space'), 'the first shape after a right click');
     await page.keyboard.press('Shift+Tab');
-    await waitForState(page, 'ended');
-    assert.notEqual(await page.evaluate(() => document.activeElement?.id), 'restart');
-    for (const key of ['Space', 'Enter', 'Space', 'Enter']) await page.keyboard.press(key);
-    // Even with the focus on the button, Space does not press it.
-    await page.focus('#restart');
-    await page.keyboard.press('Space');
-    await page.waitForTimeout(300);
-    assert.equal(await page.evaluate(() => document.getElementById('stage').dataset.state), 'ended');
-    await page.click('#restart');
+    await waitForState(page, 'list');
+    await page.click('#toy-list [data-toy="draw"]');
     await waitForState(page, 'running');
+    await waitForCanvas(page, headlessFrame('draw', ''), 'draw started from the list');
     await context.close();
   });
 });

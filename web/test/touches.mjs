@@ -5,7 +5,6 @@ export const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor:
 export const TABLET = { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 export const EXIT_HOLD_MS = 3000;
 export const CONFIRM_MS = 6000;
-export const ENDED_HOLD_MS = 2000;
 
 export const turned = (device) => ({
   ...device, viewport: { width: device.viewport.height, height: device.viewport.width },
@@ -36,9 +35,14 @@ export async function centreOf(page, selector) {
 
 // The contacts on the screen of one page, in page coordinates: each is
 // {x, y} with an optional radiusX and radiusY (a fingertip by default).
+// One CDP session per page serves all its hands: sessions made and dropped for
+// every tap have been seen to leave chromium's touch emulation stuck under load.
+const sessions = new WeakMap();
+
 export class Hands {
   static async on(page) {
-    return new Hands(page, await page.context().newCDPSession(page));
+    if (!sessions.has(page)) sessions.set(page, page.context().newCDPSession(page));
+    return new Hands(page, await sessions.get(page));
   }
 
   constructor(page, session) {
@@ -99,9 +103,9 @@ export class Hands {
     await this.liftAll();
   }
 
+  // Lifts what is still down; the page's session stays for the next hands.
   async close() {
     if (this.down.size) await this.liftAll();
-    await this.session.detach();
   }
 }
 
@@ -134,17 +138,32 @@ export async function holdSteadily(page, selector, ms) {
   return shown;
 }
 
-// The grown-up's way out: the steady hold of the corner button, the lift,
-// then one tap on "End the toy" where it has appeared.
-export async function parentEnds(page) {
-  await holdSteadily(page, '#grown-up-exit', EXIT_HOLD_MS + 300);
-  await page.waitForSelector('#grown-up-confirm:not([hidden])', { timeout: 1000 });
-  await tapAt(page, await centreOf(page, '#grown-up-confirm'));
+// What the page's words ask of a grown-up who leaves: how long to hold the
+// corner button (from its label) and, once the offer shows, the targets to
+// tap in turn (from the offer's caption).
+export function holdSecondsIn(label) {
+  const match = /hold for (\d+) seconds/.exec(label);
+  if (!match) throw new Error(`no hold in "${label}"`);
+  return Number(match[1]);
 }
 
-// The grown-up's way to start again (or to the toys) on the ended page.
-export async function parentHolds(page, selector) {
-  await holdSteadily(page, selector, ENDED_HOLD_MS + 300);
+export function targetsIn(caption) {
+  const match = /tap ([\d, ]+) and (\d+) in turn/.exec(caption);
+  if (!match) throw new Error(`no targets in "${caption}"`);
+  return [...match[1].split(',').map((label) => label.trim()), match[2]];
+}
+
+// The grown-up's way out, as a parent does it from the page's words: the
+// steady hold of the corner button, the lift, then a tap on each target in
+// turn where it has appeared. Gives the milliseconds it took.
+export async function parentEnds(page) {
+  const started = Date.now();
+  const label = await page.getAttribute('#grown-up-exit', 'aria-label');
+  await holdSteadily(page, '#grown-up-exit', holdSecondsIn(label) * 1000 + 300);
+  const caption = await page.waitForSelector('#grown-up-offer:not([hidden])', { timeout: 1000 });
+  for (const target of targetsIn(await caption.textContent()))
+    await tapAt(page, await centreOf(page, `.grown-up-target:not([hidden]):text-is("${target}")`));
+  return Date.now() - started;
 }
 
 // A seeded sequence of numbers in [0, 1), so that "random" taps are the same

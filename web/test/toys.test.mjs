@@ -1,7 +1,7 @@
 // The web toys in the system's chromium, driven by playwright-core: each page
 // loads from 127.0.0.1, one click starts the toy, keys reach it, the canvas
 // shows what the headless host shows for the same keys, the speaker's samples
-// are at the note's pitch, and the toy's end brings the restart offer.
+// are at the note's pitch, and the toy's end brings the toys' list.
 //
 // Needs the web bundle (scripts/build-web.sh) and the native toyrun
 // (scripts/test.sh); PLAYKIT_WEB_SITE and TOYRUN point elsewhere if wanted.
@@ -119,7 +119,7 @@ describe('the web toys in chromium', { timeout: 120000 }, () => {
     for (const key of ['c', 'd', 'e', 'f']) await page.keyboard.press(key);
     await waitFor(async () => {
       await page.keyboard.press('Shift+Tab');
-      return page.evaluate(() => document.getElementById('stage').dataset.state === 'ended');
+      return page.evaluate(() => document.getElementById('stage').dataset.state === 'list');
     }, () => 'popnote to take Shift-Tab');
     assert.deepEqual(errors, []);
     await silent.close();
@@ -158,14 +158,14 @@ describe('the web toys in chromium', { timeout: 120000 }, () => {
     const ended = Date.now();
     await waitFor(async () => {
       await page.keyboard.press('Shift+Tab');
-      return page.evaluate(() => document.getElementById('stage').dataset.state === 'ended');
+      return page.evaluate(() => document.getElementById('stage').dataset.state === 'list');
     }, () => 'popnote to take Shift-Tab after the flood');
     assert.ok(Date.now() - ended < 2000, `Shift-Tab took ${Date.now() - ended} ms after the flood`);
     assert.deepEqual(errors, []);
     await page.close();
   });
 
-  test('popnote: the first note is pulled at 740 Hz; Shift-Tab ends it and the page offers a restart', async () => {
+  test('popnote: the first note is pulled at 740 Hz; Shift-Tab ends it, the toys\' list comes up, the leave word leaves', async () => {
     const { page, errors } = await startToy('popnote');
     const title = headlessFrame('popnote', '');
     await waitForCanvas(page, title, 'the title');
@@ -182,17 +182,22 @@ describe('the web toys in chromium', { timeout: 120000 }, () => {
     const speakerHz = speakerPitch(740);
     assert.ok(Math.abs(hz - speakerHz) < 0.05, `first note at ${hz} Hz, not ${speakerHz} Hz`);
 
+    // The end gives way to the toys' list at once, still in full screen;
+    // Enter there starts the toy chosen, popnote itself.
     await page.keyboard.press('Shift+Tab');
-    await waitForState(page, 'ended');
-    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
-    assert.ok(await page.isVisible('#restart'));
-
-    await page.click('#restart');
+    await waitForState(page, 'list');
+    assert.equal(await page.evaluate(() => document.fullscreenElement?.id), 'stage');
+    assert.equal(await page.evaluate(() => document.querySelector('#toy-list .selected')?.dataset.toy), 'popnote');
+    await page.keyboard.press('Enter');
     await waitForState(page, 'running');
     await waitForCanvas(page, title, 'the title again');
     await page.keyboard.press('Shift+Tab');
-    await waitForState(page, 'ended');
+    await waitForState(page, 'list');
     assert.equal(await page.evaluate(() => document.getElementById('stage').dataset.exitStatus), '0');
+    // The leave word, typed key by key, lets the toys go.
+    for (const key of ['e', 'x', 'i', 't', 'Enter']) await page.keyboard.press(key);
+    await waitForState(page, 'ready');
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -1,4 +1,4 @@
-// The audio device thread against SDL's own drivers that need no sound
+// A toy's real sound process against SDL's own drivers that need no sound
 // server: "dummy" (takes sound, plays nothing) and "disk" (writes it to a
 // file named in its environment, made as the device opens).
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "scoped_variable.hpp"
-#include "sdl/audio_device_thread.hpp"
+#include "sdl/sound_process.hpp"
 
 namespace playkit::sdl {
 namespace {
@@ -26,13 +26,13 @@ extern "C" void silence(void* /*userdata*/, Uint8* stream, int length)
     std::fill(stream, stream + length, Uint8(0));
 }
 
-// The thread's next news, waiting for it (with a deadline, for a thread that
-// never answers).
-std::optional<AudioDeviceThread::News> next_news(AudioDeviceThread& thread)
+// The process's next news, waiting for it (with a deadline, for a process
+// that never answers).
+std::optional<SoundProcess::News> next_news(SoundProcess& thread)
 {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < give_up) {
-        if (std::optional<AudioDeviceThread::News> news = thread.take_news())
+        if (std::optional<SoundProcess::News> news = thread.take_news())
             return news;
         std::this_thread::yield();
     }
@@ -41,20 +41,22 @@ std::optional<AudioDeviceThread::News> next_news(AudioDeviceThread& thread)
 
 using playkit::testing::ScopedVariable;
 
-TEST(SdlAudioDeviceThread, ALostDeviceIsOpenedOnTheDriverStartedAnew)
+TEST(SdlSoundProcess, ALostDeviceIsOpenedByAProcessStartedAnew)
 {
-    const fs::path folder = fs::temp_directory_path() / ("audio_device_thread_" + std::to_string(::getpid()));
+    const fs::path folder = fs::temp_directory_path() / ("sound_process_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path written = folder / "sound.raw";
     const ScopedVariable file("SDL_DISKAUDIOFILE", written.c_str());
     const ScopedVariable driver("SDL_AUDIODRIVER", "dummy");
     {
-        AudioDeviceThread thread(silence, std::make_shared<int>(0));
-        using What = AudioDeviceThread::News::What;
+        // A toy's program, as its sound process.
+        SoundProcess thread(silence, std::make_shared<int>(0),
+                            {PLAYKIT_SOUND_PROGRAM, sound_link::SOUND_PROCESS_ARGUMENT});
+        using What = SoundProcess::News::What;
         // Whether the next news is `what` (the error, when it is not).
         const auto news_is = [&](What what) -> ::testing::AssertionResult {
-            const std::optional<AudioDeviceThread::News> news = next_news(thread);
+            const std::optional<SoundProcess::News> news = next_news(thread);
             if (!news)
                 return ::testing::AssertionFailure() << "no news";
             if (news->what != what)
@@ -72,16 +74,16 @@ TEST(SdlAudioDeviceThread, ALostDeviceIsOpenedOnTheDriverStartedAnew)
         ASSERT_TRUE(news_is(What::opened));
 
         // Closed as lost, with another driver named meanwhile: the next
-        // opening starts the driver again, and so finds the new one.
+        // opening is a new sound process's, and so finds the new one.
         setenv("SDL_AUDIODRIVER", "disk", 1);
         reopen(true);
         EXPECT_TRUE(fs::exists(written)) << "the device is still the first driver's";
 
-        // Closed for quiet, the driver stays: nothing is started anew.
+        // Closed for quiet, the process stays: nothing is started anew.
         fs::remove(written);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         reopen(false);
-        EXPECT_TRUE(fs::exists(written)) << "the driver was started anew";
+        EXPECT_TRUE(fs::exists(written)) << "the sound process was started anew";
         EXPECT_TRUE(thread.finish(std::chrono::seconds(30)));
     }
     fs::remove_all(folder);
