@@ -17,12 +17,13 @@
 #include <set>
 #include <string_view>
 
+#include "chooser_toys.hpp"
+
 namespace playkit::session {
 
-// The toys in the chooser's order: three on the top row, two below.
-inline constexpr std::size_t TOY_COUNT = 5;
+// The toys in the chooser's order (TOY_NAMES, TOY_COUNT): three on the top
+// row, the rest below.
 inline constexpr std::size_t TOYS_PER_ROW = 3;
-inline constexpr const char* TOY_NAMES[TOY_COUNT] = {"popnote", "popbeep", "hoorayla", "draw", "scribbo"};
 
 // Typed, then Enter, to leave the session.
 inline constexpr std::string_view LEAVE_WORD = "exit";

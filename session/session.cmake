@@ -16,6 +16,26 @@ foreach(toy IN LISTS PLAYKIT_TOYS)
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/session/demo_keys.cpp.in ${CMAKE_BINARY_DIR}/generated/demo_keys.cpp @ONLY)
 
+# The chooser's toys, in the list's order.
+set(CHOOSER_TOY_NAMES "")
+set(CHOOSER_TOY_NAMES_SAID "")
+list(LENGTH PLAYKIT_TOYS toy_count)
+set(toy_number 0)
+foreach(toy IN LISTS PLAYKIT_TOYS)
+  math(EXPR toy_number "${toy_number} + 1")
+  if(toy_number GREATER 1)
+    string(APPEND CHOOSER_TOY_NAMES ", ")
+    if(toy_number EQUAL toy_count)
+      string(APPEND CHOOSER_TOY_NAMES_SAID " or ")
+    else()
+      string(APPEND CHOOSER_TOY_NAMES_SAID ", ")
+    endif()
+  endif()
+  string(APPEND CHOOSER_TOY_NAMES "\"${toy}\"")
+  string(APPEND CHOOSER_TOY_NAMES_SAID "${toy}")
+endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/session/chooser_toys.hpp.in ${CMAKE_BINARY_DIR}/generated/session/chooser_toys.hpp @ONLY)
+
 add_library(playkit_session STATIC
   ${CMAKE_SOURCE_DIR}/session/chooser_state.cpp
   ${CMAKE_SOURCE_DIR}/session/chooser_picture.cpp
@@ -23,7 +43,7 @@ add_library(playkit_session STATIC
   ${CMAKE_SOURCE_DIR}/session/toy_process.cpp
   ${CMAKE_SOURCE_DIR}/session/toy_watch.cpp
   ${CMAKE_BINARY_DIR}/generated/demo_keys.cpp)
-target_include_directories(playkit_session PUBLIC ${CMAKE_SOURCE_DIR}/session)
+target_include_directories(playkit_session PUBLIC ${CMAKE_SOURCE_DIR}/session ${CMAKE_BINARY_DIR}/generated/session)
 target_link_libraries(playkit_session PUBLIC playkit_toys playkit_headless)
 playkit_own_code(playkit_session)
 

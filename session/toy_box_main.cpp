@@ -318,9 +318,9 @@ private:
         if (!m_toy)
             return;
         const std::string name = TOY_NAMES[m_toy->index];
-        if (const std::optional<std::string> how = m_toy->process.ended()) {
-            if (*how != "ended with status 0")
-                say(name + " " + *how + "; back to the chooser");
+        if (const std::optional<ToyEnd> end = m_toy->process.ended()) {
+            if (!end->by_its_own_key())
+                say(name + " " + end->text() + "; back to the chooser");
             m_toy.reset();
             m_state.toy_ended(now);
             m_redraw = true;
@@ -436,8 +436,7 @@ int main(int argc, char** argv)
             for (char& c : shown)
                 if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
                     c = '?';
-            std::fprintf(stderr, "%s: no toy named \"%s\" (popnote, popbeep, hoorayla, draw or scribbo)\n", PROGRAM,
-                         shown.c_str());
+            std::fprintf(stderr, "%s: no toy named \"%s\" (%s)\n", PROGRAM, shown.c_str(), TOY_NAMES_SAID);
             return EXIT_USAGE;
         } else {
             return usage();

@@ -18,13 +18,6 @@ extern char** environ;
 namespace playkit::session {
 namespace {
 
-std::string how_it_ended(int status)
-{
-    if (WIFSIGNALED(status))
-        return "ended by signal " + std::to_string(WTERMSIG(status));
-    return "ended with status " + std::to_string(WEXITSTATUS(status));
-}
-
 // The toy box's environment, with the handed lock named (or a name the toy
 // box itself inherited taken out).
 std::vector<std::string> toy_environment(int lock_fd)
@@ -97,10 +90,26 @@ std::optional<ToyProcess> ToyProcess::start(const std::string& program, std::str
     return process;
 }
 
-std::optional<std::string> ToyProcess::ended()
+std::string ToyEnd::text() const
 {
-    if (m_reaped)
-        return std::string("ended");
+    switch (how) {
+    case How::exited: return "ended with status " + std::to_string(number);
+    case How::signalled: return "ended by signal " + std::to_string(number);
+    case How::not_waited_for: return std::string("could not be waited for: ") + std::strerror(number);
+    }
+    return "ended";
+}
+
+void ToyProcess::reaped(int status)
+{
+    m_end = WIFSIGNALED(status) ? ToyEnd{ToyEnd::How::signalled, WTERMSIG(status)}
+                                : ToyEnd{ToyEnd::How::exited, WEXITSTATUS(status)};
+}
+
+std::optional<ToyEnd> ToyProcess::ended()
+{
+    if (m_end)
+        return m_end;
     int status = 0;
     pid_t got;
     do
@@ -108,21 +117,22 @@ std::optional<std::string> ToyProcess::ended()
     while (got < 0 && errno == EINTR);
     if (got == 0)
         return std::nullopt;
-    m_reaped = true;
     if (got < 0)
-        return std::string("could not be waited for: ") + std::strerror(errno);
-    return how_it_ended(status);
+        m_end = ToyEnd{ToyEnd::How::not_waited_for, errno};
+    else
+        reaped(status);
+    return m_end;
 }
 
 void ToyProcess::ask_to_end()
 {
-    if (!m_reaped)
+    if (!m_end)
         ::kill(m_pid, SIGTERM);
 }
 
 void ToyProcess::kill()
 {
-    if (!m_reaped)
+    if (!m_end)
         ::kill(m_pid, SIGKILL);
 }
 
@@ -134,9 +144,14 @@ void ToyProcess::stop(std::chrono::milliseconds patience)
         if (std::chrono::steady_clock::now() >= deadline) {
             kill();
             int status = 0;
-            while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            m_reaped = true;
+            pid_t got;
+            do
+                got = waitpid(m_pid, &status, 0);
+            while (got < 0 && errno == EINTR);
+            if (got < 0)
+                m_end = ToyEnd{ToyEnd::How::not_waited_for, errno};
+            else
+                reaped(status);
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,20 @@ namespace playkit::session {
 // to the toy (see hosts/sdl/handed_lock.hpp).
 inline constexpr const char* HANDED_LOCK_VARIABLE = "PLAYKIT_TOY_BOX_LOCK";
 
+// How a toy ended: by itself with an exit status, by a signal, or unknown
+// because it could not be waited for (it is gone all the same).
+struct ToyEnd {
+    enum class How : std::uint8_t { exited, signalled, not_waited_for };
+    How how = How::exited;
+    int number = 0;  // the exit status, the signal or the wait's errno
+
+    // Ended by itself with status 0: the way a toy's own end key ends it.
+    bool by_its_own_key() const { return how == How::exited && number == 0; }
+    // "ended with status 1", "ended by signal 11", "could not be waited for: ..."
+    std::string text() const;
+    bool operator==(const ToyEnd&) const = default;
+};
+
 class ToyProcess {
 public:
     // Starts `program` with the toy box's environment; with `lock_fd` (an
@@ -23,9 +38,8 @@ public:
     // HANDED_LOCK_VARIABLE. Nothing, and `error` set, when it cannot be started.
     static std::optional<ToyProcess> start(const std::string& program, std::string& error, int lock_fd = -1);
 
-    // Whether it has ended, and if so how ("ended with status 0", "ended by
-    // signal 11"); it is reaped then. Never blocks.
-    std::optional<std::string> ended();
+    // Whether it has ended, and if so how; it is reaped then. Never blocks.
+    std::optional<ToyEnd> ended();
     // Asks it to end (SIGTERM), or ends it (SIGKILL); neither waits.
     void ask_to_end();
     void kill();
@@ -35,8 +49,10 @@ public:
 
 private:
     explicit ToyProcess(pid_t pid) : m_pid(pid) {}
+    void reaped(int status);
+
     pid_t m_pid;
-    bool m_reaped = false;
+    std::optional<ToyEnd> m_end;  // once reaped
 };
 
 // The folder the toy box's own program is in: the toys are installed beside it.

@@ -18,12 +18,12 @@
 namespace playkit::session {
 namespace {
 
-std::string wait_for_end(ToyProcess& process)
+ToyEnd wait_for_end(ToyProcess& process)
 {
     // Waits on the process's end, never on time: the loop ends when it does.
     for (;;) {
-        if (auto how = process.ended())
-            return *how;
+        if (auto end = process.ended())
+            return *end;
         std::this_thread::yield();
     }
 }
@@ -51,10 +51,12 @@ TEST(ToyProcess, SaysHowTheToyEnded)
     std::string error;
     auto ok = ToyProcess::start("/bin/true", error);
     ASSERT_TRUE(ok) << error;
-    EXPECT_EQ(wait_for_end(*ok), "ended with status 0");
+    EXPECT_EQ(wait_for_end(*ok), (ToyEnd{ToyEnd::How::exited, 0}));
+    EXPECT_TRUE(ok->ended()->by_its_own_key());
     auto failed = ToyProcess::start("/bin/false", error);
     ASSERT_TRUE(failed) << error;
-    EXPECT_EQ(wait_for_end(*failed), "ended with status 1");
+    EXPECT_EQ(wait_for_end(*failed).text(), "ended with status 1");
+    EXPECT_FALSE(failed->ended()->by_its_own_key());
 }
 
 TEST(ToyProcess, AToyKilledOrStillRunningIsToldApart)
@@ -65,7 +67,7 @@ TEST(ToyProcess, AToyKilledOrStillRunningIsToldApart)
     ASSERT_TRUE(running) << error;
     EXPECT_EQ(running->ended(), std::nullopt);
     kill(running->pid(), SIGKILL);
-    EXPECT_EQ(wait_for_end(*running), "ended by signal 9");
+    EXPECT_EQ(wait_for_end(*running).text(), "ended by signal 9");
 }
 
 TEST(ToyProcess, AProgramThatIsNotThereIsAnError)
@@ -109,7 +111,7 @@ TEST(ToyProcess, TheLockIsInheritedAndNamedAndNothingElseIs)
     auto process = ToyProcess::start(toy.path(), error, fd);
     unsetenv("PLAYKIT_TOY_BOX_LOCK");
     ASSERT_TRUE(process) << error;
-    EXPECT_EQ(wait_for_end(*process), "ended with status 0");
+    EXPECT_TRUE(wait_for_end(*process).by_its_own_key());
     std::ifstream out(toy.path() + ".out");
     std::string named;
     std::getline(out, named);
@@ -170,9 +172,10 @@ TEST(ToyProcess, AFailedWaitIsAnEndNotARun)
     ASSERT_TRUE(process) << error;
     int status = 0;
     ASSERT_EQ(waitpid(process->pid(), &status, 0), process->pid());
-    const std::optional<std::string> how = process->ended();
-    ASSERT_TRUE(how);
-    EXPECT_NE(how->find("could not be waited for"), std::string::npos) << *how;
+    const std::optional<ToyEnd> end = process->ended();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->how, ToyEnd::How::not_waited_for) << end->text();
+    EXPECT_NE(end->text().find("could not be waited for"), std::string::npos) << end->text();
 }
 
 }  // namespace
