@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sdl/alsa_messages.hpp"
 #include "sdl/audio_driver.hpp"
 #include "sdl/pipewire_output.hpp"
 #include "sdl/sound_link.hpp"
@@ -138,6 +139,9 @@ int run_sound_process()
     std::signal(SIGHUP, SIG_IGN);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     take_name();
+    // Every call into SDL's audio is made here: the toy says itself, once,
+    // when there is no sound.
+    silence_alsa_library_lines();
 
     Callback callback;
     // The own PipeWire stream first when the user named no driver, kept
