@@ -169,6 +169,26 @@ TEST_F(RuntimeDir, NoOtherUserCanHoldTheLock)
     close(planted);
 }
 
+// Root may use the folder of the one user who owns it and alone writes in it
+// (a desktop run as that user, a toy started with sudo): the lock file in it
+// is root's own.
+TEST_F(RuntimeDir, RootUsesAFolderOnlyItsOwnerWrites)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's folder needs root to make";
+    const std::filesystem::path theirs = dir / "theirs";
+    std::filesystem::create_directory(theirs);
+    ASSERT_EQ(chmod(theirs.c_str(), 0700), 0);
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    OneToyLock::Answer taken = OneToyLock::take(theirs.c_str(), ":5", "popnote", nowhere);
+    EXPECT_EQ(taken.outcome, OneToyLock::Outcome::taken) << taken.why_no_lock;
+    taken.lock.reset();
+    ASSERT_EQ(chmod(theirs.c_str(), 0770), 0);
+    const OneToyLock::Answer refused = OneToyLock::take(theirs.c_str(), ":5", "popnote", nowhere);
+    EXPECT_EQ(refused.outcome, OneToyLock::Outcome::no_lock);
+    EXPECT_NE(refused.why_no_lock.find("can be written by other users"), std::string::npos) << refused.why_no_lock;
+}
+
 // Only the user reads who runs and asks a toy to the front, whatever the
 // umask or an older lock file's mode.
 TEST_F(RuntimeDir, TheLockAndTheSocketAreTheUsersOnly)

@@ -39,7 +39,10 @@ void close_kept(int fd)
 }
 
 // Opens the folder at `path` for the lock when it is this user's and no other
-// user can write in it; otherwise says why not in `why`.
+// user can write in it; otherwise says why not in `why`. Root may also use a
+// folder it was given that one other user owns and alone can write in (a
+// desktop run as that user, a toy started with sudo): that user could write
+// there anyway, and the lock file itself must still be root's own.
 int open_folder(const std::string& path, std::string& why)
 {
     const std::string quoted = "\"" + printable(path) + "\"";
@@ -53,7 +56,7 @@ int open_folder(const std::string& path, std::string& why)
         return -1;
     }
     struct stat status {};
-    if (fstat(fd, &status) != 0 || status.st_uid != geteuid())
+    if (fstat(fd, &status) != 0 || (status.st_uid != geteuid() && geteuid() != 0))
         why = quoted + " belongs to another user";
     else if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         why = quoted + " can be written by other users";
