@@ -40,8 +40,7 @@ for patch in "${patches[@]}"; do
   elif [ $? = 124 ]; then
     # The tests wait on events, never on time: a fault that keeps an event
     # from coming holds its test for good, which counts as caught.
-    stuck=$(grep -o '^\[ RUN      \] [A-Za-z0-9_./]*' "$work/run.log" | tail -n 1 | sed 's/^\[ RUN      \] //')
-    echo "$name: caught (${stuck:-a test} still waiting after $HANG_AFTER s)"
+    echo "$name: caught (a test still waiting after $HANG_AFTER s)"
   else
     failed=$(grep -o '^\[  FAILED  \] [A-Za-z0-9_./]*' "$work/run.log" | sed 's/^\[  FAILED  \] //' | sort -u | paste -sd' ')
     case " $failed " in
