@@ -192,7 +192,7 @@ for case in "${cases[@]}"; do
     # One more spanning both, while the toy runs: no cover comes over the toy.
     "$desk" exec "$dir" -- xrandr --setmonitor SPAN 2560/677x1024/270+0+0 none >>"$log" 2>&1
     sleep 1.5
-    wait_until 3 up || fail "with a spanning monitor added while the toy ran, the toy was not shown with the other monitor black"
+    wait_until 10 up || fail "with a spanning monitor added while the toy ran, the toy was not shown with the other monitor black"
   fi
   case $desktop in gnome) keys=("${gnome_keys[@]}") ;; kwin) keys=("${kwin_keys[@]}") ;;
     sway) keys=("${sway_keys[@]}") ;; cage) keys=(alt+Tab super+Tab) ;; xfce) keys=("${xfce_keys[@]}") ;; esac
@@ -248,22 +248,30 @@ for case in "${cases[@]}"; do
     sleep 1
     before=$(monitor_sums)
     "$desk" keys "$dir" Right >>"$log" 2>&1
-    wait_until 3 changed_from "$before" || fail "draw's first key changed no monitor"
+    wait_until 10 changed_from "$before" || fail "draw's first key changed no monitor"
     toy_at=$(diff <(echo "$before") <(monitor_sums) | sed -n 's/^> \([0-9]*\) .*/\1/p' | head -n 1)
     "$desk" pointer "$dir" move $(((1 - ${toy_at:-0}) * 1280 + 620)) 500 >>"$log" 2>&1
     "$desk" pointer "$dir" click 1 >>"$log" 2>&1
     sleep 0.5
     # Each key moves draw's pen a step: its monitor changes (a line a few
     # pixels long, below what a comparison with toyrun's picture can tell);
-    # after them, the screen shows their picture.
-    shown=0 before=$(monitor_sums)
+    # after them, the screen shows their picture. A key is lost when its
+    # change never comes: on a machine with two busy cores one look at the
+    # screens alone takes 0.6 s and a change was seen up to 4.2 s after its
+    # key, so each key has 10 s, and the slowest is printed.
+    shown=0 slowest=0 before=$(monitor_sums)
     for i in 0 1 2 3; do
       "$desk" keys "$dir" "${draw_keys[$i]}" >>"$log" 2>&1
-      wait_until 3 changed_from "$before" && shown=$((shown + 1))
+      sent=$(date +%s%N)
+      if wait_until 10 changed_from "$before"; then
+        shown=$((shown + 1))
+        took_key=$((($(date +%s%N) - sent) / 1000000))
+        [ $took_key -le $slowest ] || slowest=$took_key
+      fi
       before=$(monitor_sums)
     done
     covered "$WORK/draw-3.png" || fail "after draw's keys the screen was not their picture"
-    clicked="$shown of 4 keys shown"
+    clicked="$shown of 4 keys shown (slowest after ${slowest} ms)"
     [ $shown = 4 ] || fail "after a click on the other monitor, $clicked: $(windows | tr '\n' ';')"
     "$desk" keys "$dir" q >>"$log" 2>&1
     wait_until 10 test -s "$dir/draw.log.status" || fail "Q did not end draw"
