@@ -13,11 +13,13 @@
 //   playkit-toybox --png FILE [--select N]
 //                              writes the chooser's picture (toy N framed) and ends
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,7 @@
 #include "sdl/monotonic_clock.hpp"
 #include "sdl/one_toy_lock.hpp"
 #include "sdl/sdl_signals.hpp"
+#include "sdl/toy_box_handover.hpp"
 #include "sdl/window_system.hpp"
 #include "toy_pictures.hpp"
 #include "toy_process.hpp"
@@ -143,6 +146,11 @@ struct RunningToy {
     ToyProcess process;
     std::size_t index;
     ToyWatch watch;
+    // The toy box's end of the toy's handover socket; closed with the toy.
+    // Until the toy says it is about to hold, the toy box holds the keyboard.
+    std::shared_ptr<const int> handover;
+    bool handed_over = false;
+    std::optional<std::int64_t> ready_at;  // when the toy said it is about to hold
 };
 
 class ToyBox {
@@ -202,8 +210,9 @@ private:
         }
         const std::int64_t now = now_ms();
         m_state.tick(now);
+        hand_over_when_asked(now);
         // The focus went elsewhere first and to the toy's window later.
-        if (m_toy && !m_focused && !m_toy->watch.toy_in_front() && !chooser_in_front() &&
+        if (m_toy && m_toy->handed_over && !m_focused && !m_toy->watch.toy_in_front() && !chooser_in_front() &&
             m_window.focus_in_process(m_toy->process.pid()) == true)
             m_toy->watch.came_in_front(now);
         look_after_toy(now);
@@ -216,15 +225,29 @@ private:
         // box asks for the keyboard; granted, no window of the toy holds it
         // any more, and the toy has left the front. Once the focus goes to
         // the toy again, the toy box lets go, so as not to fight it.
-        if (m_toy && m_focused && m_toy->watch.toy_in_front()) {
+        const auto toy_window = m_toy ? m_window.window_of_process(m_toy->process.pid()) : std::nullopt;
+        if (m_toy && m_focused && m_toy->watch.toy_in_front() && toy_window &&
+            *toy_window != sdl::ProcessWindow::none) {
+            // The toy's window is still there: the window manager handed the
+            // focus round, or remakes the toy's frame (whose window then
+            // loses its grab for a moment). The toy takes the keyboard and
+            // the focus back itself; the toy box must not take them first.
+            if (m_window.holding())
+                m_window.let_go();
+        } else if (m_toy && m_focused && m_toy->watch.toy_in_front()) {
             if (!m_window.holding()) {
                 m_window.hold(m_clock.now());
                 m_keen_until = now + KEEN_MS;
             }
             if (m_window.keyboard_held())
                 m_toy->watch.left_front(now);
-        } else if (!chooser_in_front() && m_window.holding() && !m_focused) {
+        } else if (!chooser_in_front() && m_toy->handed_over && m_window.holding() && !m_focused) {
             m_window.let_go();
+        }
+        // A toy gone before it took the keyboard: everything held again.
+        if (chooser_in_front() && m_keyboard_only) {
+            m_window.let_go();
+            m_keyboard_only = false;
         }
         if (chooser_in_front() && !m_window.holding()) {
             m_window.hold(m_clock.now());
@@ -268,7 +291,8 @@ private:
                 m_focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                 // The focus gone to the toy's window, unless the window
                 // system tells it went elsewhere (the toy box minimised).
-                if (m_toy && !m_focused && m_window.focus_in_process(m_toy->process.pid()) != false)
+                if (m_toy && m_toy->handed_over && !m_focused &&
+                    m_window.focus_in_process(m_toy->process.pid()) != false)
                     m_toy->watch.came_in_front(now);
             }
             m_redraw = true;
@@ -295,22 +319,62 @@ private:
         const std::int64_t now = now_ms();
         if (action.kind == Action::Kind::start_toy) {
             std::string error;
-            // The holds given back first, so that the toy's window can take them.
-            m_window.let_go();
-            std::optional<ToyProcess> process = ToyProcess::start(own_folder() + "/" + TOY_NAMES[action.toy], error,
-                                                                  m_lock ? m_lock->descriptor() : -1);
+            // The holds stay until the toy says it is about to take its own
+            // (hand_over_when_asked); without the socket, they are given back
+            // now, so that the toy's window can take them.
+            const std::optional<sdl::HandoverPair> pair = sdl::make_handover_pair();
+            if (pair) {
+                m_window.keep_keyboard_only();  // the focus and the front left to the toy's window
+                m_keyboard_only = true;
+            } else {
+                m_window.let_go();
+            }
+            m_keen_until = 0;
+            std::optional<ToyProcess> process =
+                ToyProcess::start(own_folder() + "/" + TOY_NAMES[action.toy], error, m_lock ? m_lock->descriptor() : -1,
+                                  pair ? pair->toy : -1);
+            if (pair)
+                close(pair->toy);
+            const std::shared_ptr<const int> handover = pair ? std::shared_ptr<const int>(new int(pair->toy_box),
+                                                                                          [](const int* fd) {
+                                                                                              close(*fd);
+                                                                                              delete fd;
+                                                                                          })
+                                                             : nullptr;
             if (!process) {
                 say("cannot start " + error);
                 m_state.toy_ended(now);
                 return;
             }
-            m_toy.emplace(RunningToy{*process, action.toy, ToyWatch(now)});
+            m_toy.emplace(RunningToy{*process, action.toy, ToyWatch(now), handover, !pair, std::nullopt});
         } else if (action.kind == Action::Kind::leave) {
             if (m_toy)
                 m_toy->watch.end_wanted(now);
             m_status = write_leave_note(m_options.leave_note) ? 0 : 1;
             m_done = true;
         }
+    }
+
+    // The toy is about to take its holds: the toy box lets go and tells it
+    // so. Its window is up: the toy is in front from now on, until the focus
+    // comes back to a toy box that can take the keyboard.
+    void hand_over_when_asked(std::int64_t now)
+    {
+        if (!m_toy || m_toy->handed_over)
+            return;
+        if (!m_toy->ready_at && sdl::toy_is_ready_to_hold(*m_toy->handover))
+            m_toy->ready_at = now;
+        // Its grab is granted only once its window is shown: until then (a
+        // second at most) the toy box keeps the keyboard.
+        if (!m_toy->ready_at || (m_window.window_of_process(m_toy->process.pid()).value_or(sdl::ProcessWindow::shown) !=
+                                     sdl::ProcessWindow::shown &&
+                                 now < *m_toy->ready_at + KEEN_MS))
+            return;
+        m_window.let_go();
+        m_keyboard_only = false;
+        sdl::let_toy_hold(*m_toy->handover);
+        m_toy->handed_over = true;
+        m_toy->watch.came_in_front(now);
     }
 
     void look_after_toy(std::int64_t now)
@@ -349,6 +413,7 @@ private:
     ChooserState m_state;
     std::optional<RunningToy> m_toy;
     std::int64_t m_keen_until = 0;
+    bool m_keyboard_only = false;  // holding the keyboard alone while a toy starts
     sdl::Area m_shown_area;
     bool m_redraw = true;
     bool m_focused = false;

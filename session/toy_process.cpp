@@ -18,27 +18,32 @@ extern char** environ;
 namespace playkit::session {
 namespace {
 
-// The toy box's environment, with the handed lock named (or a name the toy
-// box itself inherited taken out).
-std::vector<std::string> toy_environment(int lock_fd)
+// The toy box's environment, with the handed descriptors named (and any
+// such name the toy box itself inherited taken out).
+std::vector<std::string> toy_environment(int lock_fd, int handover_fd)
 {
-    const std::string prefix = std::string(HANDED_LOCK_VARIABLE) + "=";
+    const std::string lock = std::string(HANDED_LOCK_VARIABLE) + "=";
+    const std::string handover = std::string(HANDOVER_SOCKET_VARIABLE) + "=";
     std::vector<std::string> variables;
     for (char** variable = environ; *variable; ++variable)
-        if (std::strncmp(*variable, prefix.c_str(), prefix.size()) != 0)
+        if (std::strncmp(*variable, lock.c_str(), lock.size()) != 0 &&
+            std::strncmp(*variable, handover.c_str(), handover.size()) != 0)
             variables.emplace_back(*variable);
     if (lock_fd >= 0)
-        variables.push_back(prefix + std::to_string(lock_fd));
+        variables.push_back(lock + std::to_string(lock_fd));
+    if (handover_fd >= 0)
+        variables.push_back(handover + std::to_string(handover_fd));
     return variables;
 }
 
 }  // namespace
 
-std::optional<ToyProcess> ToyProcess::start(const std::string& program, std::string& error, int lock_fd)
+std::optional<ToyProcess> ToyProcess::start(const std::string& program, std::string& error, int lock_fd,
+                                            int handover_fd)
 {
     // Everything the child needs is made before the fork: after it, only
     // calls that are safe in the child of a threaded program.
-    std::vector<std::string> variables = toy_environment(lock_fd);
+    std::vector<std::string> variables = toy_environment(lock_fd, handover_fd);
     std::vector<char*> envp;
     envp.reserve(variables.size() + 1);
     for (std::string& variable : variables)
@@ -61,8 +66,9 @@ std::optional<ToyProcess> ToyProcess::start(const std::string& program, std::str
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (lock_fd >= 0)
-            fcntl(lock_fd, F_SETFD, 0);
+        for (const int handed : {lock_fd, handover_fd})
+            if (handed >= 0)
+                fcntl(handed, F_SETFD, 0);
         execve(path.c_str(), argv, envp.data());
         const int failed = errno;
         (void)!write(report[1], &failed, sizeof failed);

@@ -11,11 +11,9 @@
 #include <optional>
 #include <string>
 
-namespace playkit::session {
+#include "common/toy_box_variables.hpp"
 
-// The environment variable that names the one-toy lock's descriptor handed
-// to the toy (see hosts/sdl/handed_lock.hpp).
-inline constexpr const char* HANDED_LOCK_VARIABLE = "PLAYKIT_TOY_BOX_LOCK";
+namespace playkit::session {
 
 // How a toy ended: by itself with an exit status, by a signal, or unknown
 // because it could not be waited for (it is gone all the same).
@@ -35,8 +33,10 @@ class ToyProcess {
 public:
     // Starts `program` with the toy box's environment; with `lock_fd` (an
     // open descriptor of the one-toy lock) inherited and named in
-    // HANDED_LOCK_VARIABLE. Nothing, and `error` set, when it cannot be started.
-    static std::optional<ToyProcess> start(const std::string& program, std::string& error, int lock_fd = -1);
+    // HANDED_LOCK_VARIABLE, and `handover_fd` in HANDOVER_SOCKET_VARIABLE.
+    // Nothing, and `error` set, when it cannot be started.
+    static std::optional<ToyProcess> start(const std::string& program, std::string& error, int lock_fd = -1,
+                                           int handover_fd = -1);
 
     // Whether it has ended, and if so how; it is reaped then. Never blocks.
     std::optional<ToyEnd> ended();

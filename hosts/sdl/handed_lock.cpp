@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "common/toy_box_variables.hpp"
+
 namespace playkit::sdl {
 
 bool holds_handed_lock(const char* value)
@@ -15,7 +17,7 @@ bool holds_handed_lock(const char* value)
     if (!value)
         return false;
     const std::string_view digits(value);
-    unsetenv("PLAYKIT_TOY_BOX_LOCK");
+    unsetenv(HANDED_LOCK_VARIABLE);
     if (digits.empty() || digits.size() > 4)
         return false;
     int fd = 0;

@@ -98,6 +98,9 @@ public:
     // Keeps the one-toy lock for the run and brings the window to the front
     // whenever a later start asks for it.
     void answer_front_requests(std::unique_ptr<OneToyLock> lock) { m_lock = std::move(lock); }
+    // Started by the toy box: the socket on which the toy says, right before
+    // it takes its holds, that the toy box may let go (toy_box_handover.hpp).
+    void take_keyboard_from_toy_box(std::optional<int> handover) { m_handover = handover; }
 
 private:
     enum class RestEnd { at_time, at_key_or_time };
@@ -142,6 +145,7 @@ private:
     std::unique_ptr<MonitorCovers> m_covers;  // from the first frame on
     std::unique_ptr<SdlAudio> m_audio;
     std::unique_ptr<OneToyLock> m_lock;  // none when the session has no runtime folder
+    std::optional<int> m_handover;       // until the holds are first taken
 
     PollPacer m_pacer;
     KeyIntake m_intake;

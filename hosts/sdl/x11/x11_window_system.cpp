@@ -89,6 +89,11 @@ public:
 
     void take_holds(SDL_Window* toy, Ticks now) override;
     void give_back_holds() override;
+    void keep_keyboard_only() override
+    {
+        if (m_holds)
+            m_holds->keep_grabs_only();
+    }
     void check_holds(Ticks now) override
     {
         if (m_holds)
@@ -119,6 +124,13 @@ public:
         if (!x11)
             return std::nullopt;
         return sdl::focus_in_process(*x11, pid);
+    }
+    std::optional<ProcessWindow> window_of_process(SDL_Window* own, long pid) const override
+    {
+        const std::optional<X11Window> x11 = x11_window(own);
+        if (!x11)
+            return std::nullopt;
+        return sdl::window_of_process(*x11, pid);
     }
     void settle_destroyed_window(SDL_Window* toy) override
     {
