@@ -23,6 +23,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "built_toy_pictures.hpp"
 #include "chooser_picture.hpp"
 #include "chooser_state.hpp"
 #include "files/png_file.hpp"
@@ -32,7 +33,6 @@
 #include "sdl/one_toy_lock.hpp"
 #include "sdl/sdl_signals.hpp"
 #include "sdl/window_system.hpp"
-#include "toy_pictures.hpp"
 #include "toy_process.hpp"
 #include "toy_watch.hpp"
 
@@ -155,6 +155,10 @@ public:
 
     int run()
     {
+        // The chooser is on the screen before the holds are taken: making the
+        // window full screen the first time waits for the window manager's
+        // word (100 ms where there is none), as a toy's first picture does not.
+        show_chooser();
         m_window.hold(m_clock.now());
         m_keen_until = now_ms() + KEEN_MS;
         // The toy named on the command line comes once the toy box is in
@@ -183,10 +187,8 @@ private:
         // them, which may be after the window was first drawn.
         if (chooser_in_front() && m_window.picture_area() != m_shown_area)
             m_redraw = true;
-        if (m_redraw && chooser_in_front()) {
-            m_window.show(draw_chooser(m_state, m_pictures));
-            m_shown_area = m_window.picture_area();
-        }
+        if (m_redraw && chooser_in_front())
+            show_chooser();
         m_redraw = false;
         const bool quick = m_toy || now_ms() < m_keen_until;
         SDL_Event event;
@@ -235,6 +237,13 @@ private:
         if (m_window.holding() && now < m_keen_until)
             m_window.ask_again(m_clock.now());
         m_window.check(m_clock.now());
+    }
+
+    void show_chooser()
+    {
+        m_window.show(draw_chooser(m_state, m_pictures));
+        m_shown_area = m_window.picture_area();
+        m_redraw = false;
     }
 
     void take(const SDL_Event& event)
@@ -442,10 +451,7 @@ int main(int argc, char** argv)
             return usage();
         }
     }
-    std::string problems;
-    const ToyPictures pictures = make_toy_pictures(problems);
-    if (!problems.empty())
-        say("some toys have no picture: " + problems);
+    const ToyPictures pictures = built_toy_pictures();
     if (!png.empty())
         return write_picture(png, selected, pictures);
     return run_toy_box(options, pictures);
