@@ -36,8 +36,8 @@ int main(int argc, char** argv)
     out << "const std::uint8_t PICTURES[" << TOY_COUNT << "][" << size << "] = {\n";
     for (const RgbImage& picture : pictures) {
         if (picture.width != TOY_PICTURE_WIDTH || picture.height != TOY_PICTURE_HEIGHT || picture.rgb.size() != size) {
-            std::fprintf(stderr, "toy-pictures-to-cpp: a picture of %dx%d, not %dx%d\n", picture.width,
-                         picture.height, TOY_PICTURE_WIDTH, TOY_PICTURE_HEIGHT);
+            std::fprintf(stderr, "toy-pictures-to-cpp: a picture of %dx%d, not %dx%d\n", picture.width, picture.height,
+                         TOY_PICTURE_WIDTH, TOY_PICTURE_HEIGHT);
             return 1;
         }
         out << "{";
