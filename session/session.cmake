@@ -39,6 +39,7 @@ configure_file(${CMAKE_SOURCE_DIR}/session/chooser_toys.hpp.in ${CMAKE_BINARY_DI
 add_library(playkit_session STATIC
   ${CMAKE_SOURCE_DIR}/session/chooser_state.cpp
   ${CMAKE_SOURCE_DIR}/session/chooser_picture.cpp
+  ${CMAKE_SOURCE_DIR}/session/picture_drawing.cpp
   ${CMAKE_SOURCE_DIR}/session/toy_pictures.cpp
   ${CMAKE_SOURCE_DIR}/session/toy_process.cpp
   ${CMAKE_SOURCE_DIR}/session/toy_watch.cpp
