@@ -40,6 +40,9 @@ add_library(playkit_session STATIC
   ${CMAKE_SOURCE_DIR}/session/chooser_state.cpp
   ${CMAKE_SOURCE_DIR}/session/chooser_picture.cpp
   ${CMAKE_SOURCE_DIR}/session/picture_drawing.cpp
+  ${CMAKE_SOURCE_DIR}/session/touch_exit.cpp
+  ${CMAKE_SOURCE_DIR}/session/touch_exit_picture.cpp
+  ${CMAKE_SOURCE_DIR}/session/chooser_touches.cpp
   ${CMAKE_SOURCE_DIR}/session/toy_pictures.cpp
   ${CMAKE_SOURCE_DIR}/session/toy_process.cpp
   ${CMAKE_SOURCE_DIR}/session/toy_watch.cpp

@@ -26,6 +26,7 @@
 #include "built_toy_pictures.hpp"
 #include "chooser_picture.hpp"
 #include "chooser_state.hpp"
+#include "chooser_touches.hpp"
 #include "files/png_file.hpp"
 #include "files/safe_output.hpp"
 #include "sdl/held_window.hpp"
@@ -33,6 +34,7 @@
 #include "sdl/one_toy_lock.hpp"
 #include "sdl/sdl_signals.hpp"
 #include "sdl/window_system.hpp"
+#include "touch_exit_picture.hpp"
 #include "toy_process.hpp"
 #include "toy_watch.hpp"
 
@@ -119,6 +121,19 @@ std::optional<std::size_t> toy_under(const sdl::HeldWindow& window, int x, int y
                   int(std::int64_t(y - area.y) * PICTURE_HEIGHT / area.height));
 }
 
+// A point of the window in the chooser picture's pixels; a point left of or
+// above the picture is off it.
+PicturePoint picture_point(const sdl::HeldWindow& window, int x, int y)
+{
+    const sdl::Area area = window.picture_area();
+    if (area.width <= 0 || area.height <= 0)
+        return {-1, -1};
+    const auto along = [](int at, int start, int length, int size) {
+        return at < start ? -1 : int(std::int64_t(at - start) * size / length);
+    };
+    return {along(x, area.x, area.width, PICTURE_WIDTH), along(y, area.y, area.height, PICTURE_HEIGHT)};
+}
+
 bool write_leave_note(const std::string& path)
 {
     if (path.empty())
@@ -203,7 +218,11 @@ private:
             m_done = true;
         }
         const std::int64_t now = now_ms();
+        const auto shown = std::make_tuple(m_state.blank(), m_exit.look());
         m_state.tick(now);
+        m_exit.tick(now, !m_state.toy_running() && !m_state.blank());
+        if (shown != std::make_tuple(m_state.blank(), m_exit.look()))
+            m_redraw = true;
         // The focus went elsewhere first and to the toy's window later.
         if (m_toy && !m_focused && !m_toy->watch.toy_in_front() && !chooser_in_front() &&
             m_window.focus_in_process(m_toy->process.pid()) == true)
@@ -241,7 +260,10 @@ private:
 
     void show_chooser()
     {
-        m_window.show(draw_chooser(m_state, m_pictures));
+        RgbImage picture = draw_chooser(m_state, m_pictures);
+        if (!m_state.blank())
+            draw_touch_exit(picture, m_exit);
+        m_window.show(picture);
         m_shown_area = m_window.picture_area();
         m_redraw = false;
     }
@@ -251,7 +273,8 @@ private:
         const std::int64_t now = now_ms();
         if (m_window.take_event(event, m_clock.now()))
             return;
-        const auto before = std::make_tuple(m_state.selected(), m_state.leave_progress(), m_state.blank());
+        const auto before =
+            std::make_tuple(m_state.selected(), m_state.leave_progress(), m_state.blank(), m_exit.look());
         Action action;
         switch (event.type) {
         case SDL_KEYDOWN: action = m_state.key_down(key_press(event.key), now); break;
@@ -260,13 +283,9 @@ private:
             if (event.button.which != SDL_TOUCH_MOUSEID)
                 action = m_state.tap(toy_under(m_window, event.button.x, event.button.y), now);
             break;
-        case SDL_FINGERDOWN: {
-            int width = 0, height = 0;
-            SDL_GetWindowSize(m_window.window(), &width, &height);
-            action = m_state.tap(
-                toy_under(m_window, int(event.tfinger.x * float(width)), int(event.tfinger.y * float(height))), now);
-            break;
-        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: action = take_finger(m_state, m_exit, finger_event(event.tfinger), now); break;
         case SDL_DISPLAYEVENT:  // a monitor's size with it: the chooser's place
             m_redraw = true;
             break;
@@ -274,6 +293,7 @@ private:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                 event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 m_state.forget_held_keys();
+                m_exit.forget_fingers();
                 m_focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                 // The focus gone to the toy's window, unless the window
                 // system tells it went elsewhere (the toy box minimised).
@@ -295,8 +315,19 @@ private:
         default: break;
         }
         carry_out(action);
-        if (before != std::make_tuple(m_state.selected(), m_state.leave_progress(), m_state.blank()))
+        if (before != std::make_tuple(m_state.selected(), m_state.leave_progress(), m_state.blank(), m_exit.look()))
             m_redraw = true;
+    }
+
+    FingerEvent finger_event(const SDL_TouchFingerEvent& touch) const
+    {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(m_window.window(), &width, &height);
+        const FingerChange change = touch.type == SDL_FINGERDOWN ? FingerChange::down
+                                    : touch.type == SDL_FINGERUP ? FingerChange::up
+                                                                 : FingerChange::moved;
+        return {change, Finger{touch.touchId, touch.fingerId},
+                picture_point(m_window, int(touch.x * float(width)), int(touch.y * float(height)))};
     }
 
     void carry_out(const Action& action)
@@ -356,6 +387,8 @@ private:
     std::unique_ptr<sdl::OneToyLock> m_lock;
     sdl::MonotonicClock m_clock;
     ChooserState m_state;
+    // Its targets' places drawn from the clock's count at the start.
+    TouchExit m_exit{SDL_GetPerformanceCounter()};
     std::optional<RunningToy> m_toy;
     std::int64_t m_keen_until = 0;
     sdl::Area m_shown_area;
