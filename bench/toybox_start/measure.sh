@@ -10,6 +10,8 @@
 # the toy box's ratio to each baseline are printed.
 #   bench/toybox_start/measure.sh [BUILD_DIR] [RUNS] [OUT_DIR]
 #                                 (defaults: build, 15, BUILD_DIR/toybox-start)
+# With TOYBOX_BESIDE=PROGRAM another build of the toy box (an older one, say)
+# is measured too, against the same picture.
 # Installs what it needs (xvfb, openbox) and builds the toy box and the empty
 # window first. Only processes it starts are ever signalled, by PID.
 set -euo pipefail
@@ -72,6 +74,7 @@ measure() {  # NAME [openbox]
   XDG_RUNTIME_DIR="$work/runtime" python3 "$here/first_frame.py" --runs "$runs" --json "$out/$name.json" \
     "empty-window=colour:0000aa:$build/empty-window 0000aa" \
     "borderless-window=colour:0000aa:$build/empty-window --borderless 0000aa" \
+    ${TOYBOX_BESIDE:+"toy-box-beside=picture:$work/chooser.png:$TOYBOX_BESIDE"} \
     "toy-box=picture:$work/chooser.png:$build/playkit-toybox" | tee "$out/$name.txt"
   stop_x
 }
