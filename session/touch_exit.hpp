@@ -83,6 +83,8 @@ public:
         friend bool operator==(const Look&, const Look&) = default;
     };
     Look look() const { return m_look; }
+    // Whether a finger is on the screen now.
+    bool fingers_down() const { return !m_contacts.empty(); }
     // The targets' places, in the picture (as drawn for the latest offer).
     const std::array<Rect, EXIT_TARGETS>& targets() const { return m_targets; }
 

@@ -280,7 +280,9 @@ private:
         case SDL_KEYDOWN: action = m_state.key_down(key_press(event.key), now); break;
         case SDL_KEYUP: m_state.key_up(int(event.key.keysym.scancode)); break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which != SDL_TOUCH_MOUSEID)
+            // Not a click the window system made up from a finger: the
+            // touch exit's targets may lie over a toy.
+            if (event.button.which != SDL_TOUCH_MOUSEID && !m_exit.fingers_down() && !m_exit.look().offered)
                 action = m_state.tap(toy_under(m_window, event.button.x, event.button.y), now);
             break;
         case SDL_FINGERDOWN:

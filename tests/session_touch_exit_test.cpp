@@ -89,7 +89,9 @@ TEST(TouchExit, AHoldOfTheButtonThenLiftingThenOneTwoThreeLeaves)
     EXPECT_FALSE(c.exit.look().offered);
     c.wait(100);
     EXPECT_TRUE(c.exit.look().offered) << "the targets come while the finger still holds";
+    EXPECT_TRUE(c.exit.fingers_down());
     c.up(1, BUTTON);
+    EXPECT_FALSE(c.exit.fingers_down());
     c.tap(2, c.target(0));
     c.tap(3, c.target(1));
     EXPECT_EQ(c.exit.look().next, 2u);
