@@ -25,8 +25,10 @@
 #include <string_view>
 #include <tuple>
 
+#include "built_toy_pictures.hpp"
 #include "chooser_picture.hpp"
 #include "chooser_state.hpp"
+#include "chooser_touches.hpp"
 #include "files/png_file.hpp"
 #include "files/safe_output.hpp"
 #include "sdl/held_window.hpp"
@@ -35,7 +37,7 @@
 #include "sdl/sdl_signals.hpp"
 #include "sdl/toy_box_handover.hpp"
 #include "sdl/window_system.hpp"
-#include "toy_pictures.hpp"
+#include "touch_exit_picture.hpp"
 #include "toy_process.hpp"
 #include "toy_watch.hpp"
 
@@ -122,6 +124,19 @@ std::optional<std::size_t> toy_under(const sdl::HeldWindow& window, int x, int y
                   int(std::int64_t(y - area.y) * PICTURE_HEIGHT / area.height));
 }
 
+// A point of the window in the chooser picture's pixels; a point left of or
+// above the picture is off it.
+PicturePoint picture_point(const sdl::HeldWindow& window, int x, int y)
+{
+    const sdl::Area area = window.picture_area();
+    if (area.width <= 0 || area.height <= 0)
+        return {-1, -1};
+    const auto along = [](int at, int start, int length, int size) {
+        return at < start ? -1 : int(std::int64_t(at - start) * size / length);
+    };
+    return {along(x, area.x, area.width, PICTURE_WIDTH), along(y, area.y, area.height, PICTURE_HEIGHT)};
+}
+
 bool write_leave_note(const std::string& path)
 {
     if (path.empty())
@@ -163,6 +178,10 @@ public:
 
     int run()
     {
+        // The chooser is on the screen before the holds are taken: making the
+        // window full screen the first time waits for the window manager's
+        // word (100 ms where there is none), as a toy's first picture does not.
+        show_chooser();
         m_window.hold(m_clock.now());
         m_keen_until = now_ms() + KEEN_MS;
         // The toy named on the command line comes once the toy box is in
@@ -191,10 +210,8 @@ private:
         // them, which may be after the window was first drawn.
         if (chooser_in_front() && m_window.picture_area() != m_shown_area)
             m_redraw = true;
-        if (m_redraw && chooser_in_front()) {
-            m_window.show(draw_chooser(m_state, m_pictures));
-            m_shown_area = m_window.picture_area();
-        }
+        if (m_redraw && chooser_in_front())
+            show_chooser();
         m_redraw = false;
         const bool quick = m_toy || now_ms() < m_keen_until;
         SDL_Event event;
@@ -209,7 +226,11 @@ private:
             m_done = true;
         }
         const std::int64_t now = now_ms();
+        const auto shown = std::make_tuple(m_state.blank(), m_exit.look());
         m_state.tick(now);
+        m_exit.tick(now, !m_state.toy_running() && !m_state.blank());
+        if (shown != std::make_tuple(m_state.blank(), m_exit.look()))
+            m_redraw = true;
         hand_over_when_asked(now);
         // The focus went elsewhere first and to the toy's window later.
         if (m_toy && m_toy->handed_over && !m_focused && !m_toy->watch.toy_in_front() && !chooser_in_front() &&
@@ -260,27 +281,36 @@ private:
         m_window.check(m_clock.now());
     }
 
+    void show_chooser()
+    {
+        RgbImage picture = draw_chooser(m_state, m_pictures);
+        if (!m_state.blank())
+            draw_touch_exit(picture, m_exit);
+        m_window.show(picture);
+        m_shown_area = m_window.picture_area();
+        m_redraw = false;
+    }
+
     void take(const SDL_Event& event)
     {
         const std::int64_t now = now_ms();
         if (m_window.take_event(event, m_clock.now()))
             return;
-        const auto before = std::make_tuple(m_state.selected(), m_state.leave_progress(), m_state.blank());
+        const auto before =
+            std::make_tuple(m_state.selected(), m_state.leave_progress(), m_state.blank(), m_exit.look());
         Action action;
         switch (event.type) {
         case SDL_KEYDOWN: action = m_state.key_down(key_press(event.key), now); break;
         case SDL_KEYUP: m_state.key_up(int(event.key.keysym.scancode)); break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which != SDL_TOUCH_MOUSEID)
+            // Not a click the window system made up from a finger: the
+            // touch exit's targets may lie over a toy.
+            if (event.button.which != SDL_TOUCH_MOUSEID && !m_exit.fingers_down() && !m_exit.look().offered)
                 action = m_state.tap(toy_under(m_window, event.button.x, event.button.y), now);
             break;
-        case SDL_FINGERDOWN: {
-            int width = 0, height = 0;
-            SDL_GetWindowSize(m_window.window(), &width, &height);
-            action = m_state.tap(
-                toy_under(m_window, int(event.tfinger.x * float(width)), int(event.tfinger.y * float(height))), now);
-            break;
-        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: action = take_finger(m_state, m_exit, finger_event(event.tfinger), now); break;
         case SDL_DISPLAYEVENT:  // a monitor's size with it: the chooser's place
             m_redraw = true;
             break;
@@ -288,6 +318,7 @@ private:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                 event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 m_state.forget_held_keys();
+                m_exit.forget_fingers();
                 m_focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                 // The focus gone to the toy's window, unless the window
                 // system tells it went elsewhere (the toy box minimised).
@@ -310,8 +341,19 @@ private:
         default: break;
         }
         carry_out(action);
-        if (before != std::make_tuple(m_state.selected(), m_state.leave_progress(), m_state.blank()))
+        if (before != std::make_tuple(m_state.selected(), m_state.leave_progress(), m_state.blank(), m_exit.look()))
             m_redraw = true;
+    }
+
+    FingerEvent finger_event(const SDL_TouchFingerEvent& touch) const
+    {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(m_window.window(), &width, &height);
+        const FingerChange change = touch.type == SDL_FINGERDOWN ? FingerChange::down
+                                    : touch.type == SDL_FINGERUP ? FingerChange::up
+                                                                 : FingerChange::moved;
+        return {change, Finger{touch.touchId, touch.fingerId},
+                picture_point(m_window, int(touch.x * float(width)), int(touch.y * float(height)))};
     }
 
     void carry_out(const Action& action)
@@ -411,6 +453,8 @@ private:
     std::unique_ptr<sdl::OneToyLock> m_lock;
     sdl::MonotonicClock m_clock;
     ChooserState m_state;
+    // Its targets' places drawn from the clock's count at the start.
+    TouchExit m_exit{SDL_GetPerformanceCounter()};
     std::optional<RunningToy> m_toy;
     std::int64_t m_keen_until = 0;
     bool m_keyboard_only = false;  // holding the keyboard alone while a toy starts
@@ -507,10 +551,7 @@ int main(int argc, char** argv)
             return usage();
         }
     }
-    std::string problems;
-    const ToyPictures pictures = make_toy_pictures(problems);
-    if (!problems.empty())
-        say("some toys have no picture: " + problems);
+    const ToyPictures pictures = built_toy_pictures();
     if (!png.empty())
         return write_picture(png, selected, pictures);
     return run_toy_box(options, pictures);
