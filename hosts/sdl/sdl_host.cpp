@@ -250,10 +250,6 @@ void SdlHost::take_event(const SDL_Event& event)
         default: break;
         }
         break;
-    case SDL_AUDIODEVICEREMOVED:
-        if (!event.adevice.iscapture && event.adevice.which == m_audio->device())
-            m_audio->lose_device(m_clock.now());
-        break;
     default: break;
     }
 }
