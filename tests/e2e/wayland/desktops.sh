@@ -152,6 +152,20 @@ no_seat() {
   fi
 }
 
+# notification_held_back: GNOME keeps an ordinary notification sent while a
+# window is full screen on its primary monitor off the screen until it is
+# not (the toy's own state, which ends with it): 1 s after one is sent, the
+# screen is still the toy's. Sent as an application's (org.gtk.Notifications),
+# GNOME's own path for them; taken back after, so that it never shows later.
+notification_held_back() {
+  local gtk=(gdbus call --session --dest org.gtk.Notifications --object-path /org/gtk/Notifications --method)
+  "$desk" exec "$dir" -- "${gtk[@]}" org.gtk.Notifications.AddNotification org.gnome.Shell.Extensions pk-note \
+    "{'title': <'A notification'>, 'body': <'sent while the toy is in front'>}" >>"$log" 2>&1 ||
+    fail "${how}no notification could be sent"
+  sleep 1
+  covered "$picture" || fail "${how}1 s after a notification was sent the screen was not the toy's picture with every other monitor black"
+  "$desk" exec "$dir" -- "${gtk[@]}" org.gtk.Notifications.RemoveNotification org.gnome.Shell.Extensions pk-note >>"$log" 2>&1
+}
 # pop_up N: a window that pops up (the plain window again; an X11 one on
 # xfce) does not keep the focus; popup says which.
 pop_up() {
@@ -238,6 +252,7 @@ toy_box_run() {
     box_took=never
     fail "${how}draw was not in front with every other monitor black: $(windows | tr '\n' ';')"
   fi
+  [ "$desktop" = gnome ] && notification_held_back
   box_pid=$(cat "$box_log.pid" 2>/dev/null)
   draw_pid=$(ps -o pid= --ppid "${box_pid:-0}" 2>/dev/null | head -n 1 | tr -d ' ')
   if [ "$desktop" = xfce ]; then
@@ -334,6 +349,7 @@ for case in "${cases[@]}"; do
     sleep 1.5
     wait_until 10 up || fail "with a spanning monitor added while the toy ran, the toy was not shown with the other monitor black"
   fi
+  [ "$desktop" = gnome ] && notification_held_back
   case $desktop in gnome) keys=("${gnome_keys[@]}") ;; kwin) keys=("${kwin_keys[@]}") ;;
     sway) keys=("${sway_keys[@]}") ;; cage) keys=(alt+Tab super+Tab) ;; xfce) keys=("${xfce_keys[@]}") ;; esac
   taken=()
