@@ -13,12 +13,21 @@
 #     from the front, and a window that pops up does not keep the focus;
 #   - Shift-Tab ends it with status 0, and its standard error holds exactly
 #     the lines expected there;
+#   - on GNOME, an ordinary notification sent while the toy is in front does
+#     not show over it (GNOME holds it back from a full-screen window);
 #   - with two monitors (screenshots given): draw, after a click on the other
 #     monitor, shows each of 4 arrow keys as toyrun draws it (the covers'
-#     keys are the toy's, or a cover never takes the focus).
+#     keys are the toy's, or a cover never takes the focus);
+#   - with two monitors, in the same desktop: the toy box started as draw's
+#     menu entry starts it, and the checks above again with draw in front of
+#     it (in front, the notification, the pop-up, the click and the keys);
+#     then Q ends draw, the chooser is back in front within 0.5 s of draw's
+#     end with the toy box still running, and the leave word typed key by
+#     key ends the toy box with status 0.
 # xfce-2: Xvfb also lists the screen spanning both monitors (as mirrored or
-# overlapping outputs are listed), and one more is added while the toy runs:
-# the toy is shown on its monitor all the same.
+# overlapping outputs are listed), and one more is added while the toy runs
+# (one more again under the toy box): the toy is shown on its monitor all
+# the same, within 3 s of its start.
 # weston-headless: a desktop with no seat (nothing can type there); the toy
 # says so in one line and ends with status 1.
 # Prints one line per case and a last line; exit 1 when a case failed, 2 when
@@ -298,6 +307,12 @@ toy_box_run() {
   wait_until 10 test -s "$box_log.status" || fail "the leave word did not end the toy box"
   box_status=$(cat "$box_log.status" 2>/dev/null)
   [ "$box_status" = 0 ] || fail "the toy box ended with status ${box_status:-none}: $(tr '\n' '|' <"$box_log")"
+  # The toy box's standard error and its toy's: only lines the toy alone may say.
+  local other
+  other=$(grep -v -e '^the screensaver is not held off' -e '^another window took the focus: taking the keyboard and the focus back$' \
+    -e '^the window "plain" took the focus: taking the keyboard and the focus back$' \
+    -e '^the mouse pointer is not kept in the toy: .*pointer_constraint enable' "$box_log")
+  [ -z "$other" ] || fail "the toy box or draw said: $(tr '\n' '|' <<<"$other")"
   boxed="draw in front after $box_took ms; after a click on the other monitor: $clicked; pop-up: $popup; the chooser back in front $back ms after draw ended; status ${box_status:-none}"
   how= picture= toy_name=draw
 }
