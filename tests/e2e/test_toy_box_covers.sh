@@ -29,7 +29,7 @@ held_after() {
   local said
   said=$(new_lines "$1")
   if python3 "$E2E_DIR/xclient.py" keyboard-free; then echo "the keyboard is free; said: $(tr '\n' '|' <<<"$said")"; return 1; fi
-  echo "said: $(tr '\n' '|' <<<"$said")"
+  echo "the keyboard held; $([ -n "$said" ] && echo "said: $(tr '\n' '|' <<<"$said")" || echo "nothing said")"
   awk '/^another program took the keyboard/ { open = 1 }
        $0 == "the keyboard and the mouse pointer are held again" { open = 0 }
        END { exit open }' <<<"$said"
