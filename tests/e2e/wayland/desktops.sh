@@ -259,7 +259,8 @@ toy_box_run() {
     [ "$desktop" != xfce ] || [ $box_took -le 3000 ] || fail "${how}draw was shown after $box_took ms, not within 3 s"
   else
     box_took=never
-    fail "${how}draw was not in front with every other monitor black: $(windows | tr '\n' ';')"
+    cp "$dir/shot.png" "$dir/box-draw-not-up.png" 2>/dev/null
+    fail "${how}draw was not in front with every other monitor black (the last look: $dir/box-draw-not-up.png): $(windows | tr '\n' ';')"
   fi
   [ "$desktop" = gnome ] && notification_held_back
   box_pid=$(cat "$box_log.pid" 2>/dev/null)
@@ -270,10 +271,7 @@ toy_box_run() {
     wait_until 10 up || fail "${how}with one more spanning monitor added while draw ran, draw was not shown with the other monitor black"
   fi
   pop_up 2
-  if [ "$desktop" != kwin ]; then
-    sleep 1
-    click_then_keys
-  fi
+  [ "$desktop" = kwin ] || click_then_keys
   # Q ends draw; its end is seen within 10 ms, then the chooser looked for
   # in front until it is. Came back at a moment, the first look begun after
   # it sees it: that look began within one look's time of the moment.
