@@ -137,9 +137,9 @@ for n in range(int(sys.argv[3])):
     print(n, sums.hexdigest())' "$here/.." "$dir/sum.xwd" "$outputs"
 }
 changed_from() { local now; now=$(monitor_sums) && [ -n "$now" ] && [ "$now" != "$1" ]; }
-# The moment up's last look began is kept in looked (an upper bound of when
-# the toy was up, as each look takes a moment).
-# up: the toy in front and, but on KWin, covered (with toyrun's PICTURE if set).
+# up: in front and, but on KWin, covered (with toyrun's picture in $picture,
+# the title's if empty); the moment its last look began is kept in looked
+# (an upper bound of when the toy was up, as each look takes a moment).
 up() { looked=$(date +%s%N); in_front && { [ "$desktop" = kwin ] || covered "$picture"; }; }
 
 # no_seat: weston's headless backend offers no wl_seat.
