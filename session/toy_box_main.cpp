@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "chooser_picture.hpp"
 #include "chooser_state.hpp"
@@ -207,9 +209,15 @@ private:
             m_window.focus_in_process(m_toy->process.pid()) == true)
             m_toy->watch.came_in_front(now);
         look_after_toy(now);
-        if (m_lock && m_lock->front_asked() && chooser_in_front()) {
-            SDL_RaiseWindow(m_window.window());
-            m_keen_until = now + KEEN_MS;
+        // A later start (the menu's entry again, a toy run by name): the
+        // chooser, or the toy in front of it, brought to the front.
+        if (m_lock && m_lock->front_asked()) {
+            if (chooser_in_front()) {
+                SDL_RaiseWindow(m_window.window());
+                m_keen_until = now + KEEN_MS;
+            } else if (!m_toy->process.bring_to_front()) {
+                say(std::string(TOY_NAMES[m_toy->index]) + " could not be asked to come to the front");
+            }
         }
         // The focus on the toy box while its toy is in front: the toy's window
         // went, or the desktop handed the focus round for a moment. The toy
@@ -295,16 +303,20 @@ private:
         const std::int64_t now = now_ms();
         if (action.kind == Action::Kind::start_toy) {
             std::string error;
-            // The holds given back first, so that the toy's window can take them.
+            // What lets the toy's window come in front, asked while the toy
+            // box still holds (its last key's); then the holds given back,
+            // so that the toy's window can take them.
+            const std::vector<std::string> hand_over =
+                m_options.kiosk ? std::vector<std::string>{} : m_window.front_hand_over();
             m_window.let_go();
             std::optional<ToyProcess> process = ToyProcess::start(own_folder() + "/" + TOY_NAMES[action.toy], error,
-                                                                  m_lock ? m_lock->descriptor() : -1);
+                                                                  m_lock ? m_lock->descriptor() : -1, hand_over);
             if (!process) {
                 say("cannot start " + error);
                 m_state.toy_ended(now);
                 return;
             }
-            m_toy.emplace(RunningToy{*process, action.toy, ToyWatch(now)});
+            m_toy.emplace(RunningToy{std::move(*process), action.toy, ToyWatch(now)});
         } else if (action.kind == Action::Kind::leave) {
             if (m_toy)
                 m_toy->watch.end_wanted(now);

@@ -21,6 +21,7 @@ int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
     // the front instead, before it opens a window of its own. A toy started
     // by the toy box has the toy box's lock, and the toy box answers for it.
     const bool handed = holds_handed_lock(std::getenv("PLAYKIT_TOY_BOX_LOCK"));
+    const int handed_front = handed_front_requests(std::getenv("PLAYKIT_TOY_BOX_FRONT"));
     const char* display = lock_display_name(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
     OneToyLock::Answer place;
     if (!handed)
@@ -40,6 +41,8 @@ int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
     if (place.outcome == OneToyLock::Outcome::no_lock && !handed)
         warnings.say(no_lock_line(place));
     host->answer_front_requests(std::move(place.lock));
+    if (handed)
+        host->answer_handed_front_requests(handed_front);
     return run_program(*host, toy_main);
 }
 

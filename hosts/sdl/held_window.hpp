@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "playkit/screen.hpp"
 #include "playkit/time.hpp"
@@ -60,6 +61,9 @@ public:
     // Whether the focus is on a window of process `pid`; nothing where the
     // window system does not tell.
     std::optional<bool> focus_in_process(long pid) const { return m_window_system.focus_in_process(window(), pid); }
+    // The environment for a program started now to come in front of the
+    // window (see WindowSystem::front_hand_over); asked while holding.
+    std::vector<std::string> front_hand_over() { return m_window_system.front_hand_over(window()); }
     // Another program destroyed the window.
     bool gone() const { return m_gone; }
 
