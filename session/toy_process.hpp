@@ -68,7 +68,7 @@ private:
     void reaped(int status);
 
     pid_t m_pid;
-    int m_front_fd;  // the pipe's writing end; -1: none
+    int m_front_fd;               // the pipe's writing end; -1: none
     std::optional<ToyEnd> m_end;  // once reaped
 };
 

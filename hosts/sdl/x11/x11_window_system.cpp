@@ -147,7 +147,7 @@ private:
     std::optional<DesktopOffers> m_desktop;
     bool m_wayland_display_named;
     Warnings m_warnings;
-    FrontHandOver m_hand_over;  // until the first window is mapped
+    FrontHandOver m_hand_over;            // until the first window is mapped
     std::uint32_t m_last_input_time = 0;  // of the last key or click seen while holding
     unsigned m_hand_overs = 0;
     std::unique_ptr<X11MonitorWatch> m_monitor_watch;  // nothing when the display cannot be opened twice
