@@ -44,6 +44,25 @@ end_toy() {  # PID
   done
   fail "the toy did not end on Shift-Tab"
 }
+# The toy's window as the toy box handed it over, for the window manager to
+# let it in front: its transient parent the toy box's window, its startup id
+# the toy box's, and its user time no earlier than that id's time.
+handed_over() {  # TOY_WINDOW BOX_WINDOW BOX_PID
+  local parent id time
+  parent=$(xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
+  [ -n "$parent" ] && [ $((parent)) = "$2" ] || { echo "$(xprop -id "$1" WM_TRANSIENT_FOR), not $2"; return 1; }
+  id=$(xprop -id "$1" _NET_STARTUP_ID | sed -n 's/.* = "\(.*\)"$/\1/p')
+  [[ $id =~ ^playkit-toybox-$3-[0-9]+_TIME([0-9]+)$ ]] || { echo "_NET_STARTUP_ID: \"$id\""; return 1; }
+  time=$(xprop -id "$1" _NET_WM_USER_TIME | sed -n 's/.* = //p')
+  [[ $time =~ ^[0-9]+$ ]] && ((time >= BASH_REMATCH[1])) || { echo "_NET_WM_USER_TIME: \"$time\" for $id"; return 1; }
+}
+# A toy run by itself: none of it.
+alone() {  # WINDOW
+  local property
+  for property in WM_TRANSIENT_FOR _NET_STARTUP_ID; do
+    xprop -id "$1" "$property" | grep -q 'not found' || { echo "$(xprop -id "$1" "$property")"; return 1; }
+  done
+}
 export XDG_RUNTIME_DIR=$WORK/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export SDL_AUDIODRIVER=dummy
@@ -61,6 +80,7 @@ hand_over() {  # WM: the toy in front and back, under a stream of keys
   xprop -id "$WINDOW" WM_CLASS | grep -q '"popnote"' || fail "$wm: popnote's window class: $(xprop -id "$WINDOW" WM_CLASS)"
   window=$(xdotool search --all --onlyvisible --pid "$box" --name '^playkit-toybox$' | head -n 1)
   [ -n "$window" ] || fail "$wm: no window of the toy box"
+  handed_over "$WINDOW" "$window" "$box" || fail "$wm: the toy started with the toy box: $(handed_over "$WINDOW" "$window" "$box")"
   for round in 1 2 3; do
     stream_keys 2 &
     local streaming=$!
@@ -79,6 +99,7 @@ hand_over() {  # WM: the toy in front and back, under a stream of keys
     wait_window "$toy" popnote
     wait_focused "$WINDOW"
     wait_for "the keyboard held by popnote" "" keyboard_held
+    handed_over "$WINDOW" "$window" "$box" || fail "$wm, round $round: $(handed_over "$WINDOW" "$window" "$box")"
   done
   # One toy at a time: the toy box holds the place, and answers for its toy.
   local status=0
@@ -109,6 +130,28 @@ stop_wm
 start_xfwm4
 wait_for "xfwm4 to manage the display" "" wmctrl -m
 hand_over xfwm4
+# A toy run by itself opens its window as ever; what a launcher passes (a
+# startup id with its time) it carries, and values that are not well made it
+# drops, and runs.
+alone_case() {  # NAME [VAR=VALUE...]
+  local name=$1
+  shift
+  start_toy popnote "$@"
+  if [ "$name" = launcher ]; then
+    xprop -id "$TOY_WINDOW" _NET_STARTUP_ID | grep -qx '_NET_STARTUP_ID(UTF8_STRING) = "menu-7_TIME1234"' &&
+      xprop -id "$TOY_WINDOW" _NET_WM_USER_TIME | grep -qx '_NET_WM_USER_TIME(CARDINAL) = 1234' ||
+      fail "popnote from a launcher: $(xprop -id "$TOY_WINDOW" _NET_STARTUP_ID _NET_WM_USER_TIME)"
+    xprop -id "$TOY_WINDOW" WM_TRANSIENT_FOR | grep -q 'not found' || fail "popnote from a launcher: a transient"
+  else
+    alone "$TOY_WINDOW" || fail "popnote $name: $(alone "$TOY_WINDOW")"
+  fi
+  quit_with shift+Tab
+  expect_exit 0
+}
+alone_case alone
+alone_case launcher DESKTOP_STARTUP_ID=menu-7_TIME1234
+alone_case "with values not well made" PLAYKIT_TOY_BOX_WINDOW=0x20000000 "DESKTOP_STARTUP_ID=two words_TIME5" \
+  "XDG_ACTIVATION_TOKEN=$(printf 'a\tb')"
 
 # The faults, with a stand-in beside a copy of the toy box: it shows no
 # window and ignores SIGTERM.
