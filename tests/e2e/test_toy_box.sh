@@ -56,6 +56,18 @@ handed_over() {  # TOY_WINDOW BOX_WINDOW BOX_PID
   time=$(xprop -id "$1" _NET_WM_USER_TIME | sed -n 's/.* = //p')
   [[ $time =~ ^[0-9]+$ ]] && ((time >= BASH_REMATCH[1])) || { echo "_NET_WM_USER_TIME: \"$time\" for $id"; return 1; }
 }
+# The toy's window stacked above the toy box's (the window manager's list,
+# bottom to top): shown, not only focused.
+stacked_above() {  # TOY_WINDOW BOX_WINDOW
+  local list toy=-1 box=-1 i=0 id
+  list=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+  for id in $list; do
+    [ $((id)) = $(($1)) ] && toy=$i
+    [ $((id)) = $(($2)) ] && box=$i
+    i=$((i + 1))
+  done
+  ((toy > box && box >= 0)) || { echo "the toy's window at $toy, the toy box's at $box of: $list"; return 1; }
+}
 # A toy run by itself: none of it.
 alone() {  # WINDOW
   local property
@@ -81,6 +93,7 @@ hand_over() {  # WM: the toy in front and back, under a stream of keys
   window=$(xdotool search --all --onlyvisible --pid "$box" --name '^playkit-toybox$' | head -n 1)
   [ -n "$window" ] || fail "$wm: no window of the toy box"
   handed_over "$WINDOW" "$window" "$box" || fail "$wm: the toy started with the toy box: $(handed_over "$WINDOW" "$window" "$box")"
+  wait_for "popnote stacked above the toy box" 5 stacked_above "$WINDOW" "$window"
   for round in 1 2 3; do
     stream_keys 2 &
     local streaming=$!
@@ -100,6 +113,7 @@ hand_over() {  # WM: the toy in front and back, under a stream of keys
     wait_focused "$WINDOW"
     wait_for "the keyboard held by popnote" "" keyboard_held
     handed_over "$WINDOW" "$window" "$box" || fail "$wm, round $round: $(handed_over "$WINDOW" "$window" "$box")"
+    wait_for "popnote stacked above the toy box" 5 stacked_above "$WINDOW" "$window"
   done
   # One toy at a time: the toy box holds the place, and answers for its toy.
   local status=0
