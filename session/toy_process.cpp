@@ -61,9 +61,13 @@ std::optional<ToyProcess> ToyProcess::start(const std::string& program, std::str
                                             const std::vector<std::string>& hand_over)
 {
     // The toy is asked to the front only while it holds the handed lock.
+    // The writing end never blocks the toy box; the reading end is the
+    // toy's to make what it needs.
     int front[2] = {-1, -1};
-    if (lock_fd >= 0 && pipe2(front, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (lock_fd >= 0 && pipe2(front, O_CLOEXEC) != 0)
         front[0] = front[1] = -1;
+    if (front[1] >= 0)
+        fcntl(front[1], F_SETFL, O_NONBLOCK);
     // Everything the child needs is made before the fork: after it, only
     // calls that are safe in the child of a threaded program.
     std::vector<std::string> variables = toy_environment(lock_fd, front[0], hand_over);

@@ -7,7 +7,8 @@
 # toy box or of a toy says so and ends. Then its faults, with stand-in toys:
 # a toy that never shows a window and ignores SIGTERM is asked, then killed,
 # and the chooser comes back (a close request meanwhile does not end it); the leave word typed while a toy starts ends the
-# toy box and its toy; a toy box killed takes its toy with it. And the
+# toy box and its toy; a toy box killed takes its toy with it; a later start
+# while a toy runs has the toy asked to come to the front. And the
 # session: it gives up only after three quick failures in a row.
 . "$(dirname "$0")/lib.sh"
 keyboard_held() { if python3 "$E2E_DIR/xclient.py" keyboard-free; then echo "the keyboard is free"; return 1; fi; }
@@ -211,6 +212,34 @@ wait_for "the stand-in to start" "" toy_of "$box" "$WORK/box/popnote"
 toy=$WAIT_SEEN
 kill -9 "$box"
 wait_gone "$toy"
+
+# A later start while a toy runs (the menu's entry again, a toy run by name)
+# says so as ever and passes the request to come to the front on to the toy,
+# which holds the toy box's lock and so is not asked itself: here a stand-in
+# that notes each request on its pipe.
+mkdir "$WORK/front"
+cp "$BUILD/playkit-toybox" "$WORK/front/"
+printf '#!/bin/bash
+while IFS= read -r -n 1 -u "$PLAYKIT_TOY_BOX_FRONT" c; do echo "asked $c" >>"%s"; done
+' \
+  "$WORK/front.log" >"$WORK/front/popnote"
+chmod +x "$WORK/front/popnote"
+# (The killed stand-in's last sleep may hold the lock it inherited a moment longer.)
+lock_free() { local f; for f in "$XDG_RUNTIME_DIR"/playkit-toys-*.lock; do flock -n "$f" true || { echo "$f held"; return 1; }; done; }
+wait_for "the one-toy lock free" "" lock_free
+spawn front "$WORK/front/playkit-toybox" popnote
+box=$SPAWNED
+wait_for "the stand-in to start" "" toy_of "$box" "$WORK/front/popnote"
+for later in "$WORK/front/playkit-toybox draw" "$BUILD/draw"; do
+  status=0
+  timeout 20 $later 2>"$WORK/later.err" || status=$?
+  [ "$status" = 0 ] && grep -q '^playkit-toybox is already running.*: brought it to the front$' "$WORK/later.err" ||
+    fail "$later while the toy box ran a toy ended with $status saying: $(cat "$WORK/later.err")"
+done
+asked_twice() { [ "$(grep -cx 'asked f' "$WORK/front.log" 2>/dev/null)" = 2 ] || { echo "$(cat "$WORK/front.log" 2>/dev/null)"; return 1; }; }
+wait_for "the toy asked to the front twice" 5 asked_twice
+kill "$box"
+wait_gone "$box"
 
 # The session starts cage again after a quick failure, and gives up only
 # after three in a row, saying so (here a cage that fails at once).

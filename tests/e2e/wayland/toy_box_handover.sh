@@ -62,6 +62,10 @@ started_and_in_front() {
     sleep 0.01
   done
   start=$(date +%s%N) took=never
+  # What the toy box handed over, by name.
+  local handed
+  handed=$(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
+    sed -n 's/^\(PLAYKIT_TOY_BOX_WINDOW\|DESKTOP_STARTUP_ID\|XDG_ACTIVATION_TOKEN\)=.*/\1/p' | tr '\n' ' ')
   ( sleep 1; "$desk" shot "$dir" "$dir/$file.png" >/dev/null 2>&1 || echo none >"$dir/$file.none" ) &
   local shooter=$!
   while (($(ms_since "$start") < 5000)); do
@@ -76,7 +80,7 @@ started_and_in_front() {
   else
     shot="NOT draw's picture alone (see $dir/$file.png)"
   fi
-  echo "$name: in front after $took; 1 s after its start: $shot"
+  echo "$name: in front after $took; 1 s after its start: $shot; handed over: ${handed:-nothing}"
   [ "$took" != never ] && { [[ $shot != NOT* ]] || [ $measure = 1 ]; }
 }
 
