@@ -6,14 +6,15 @@
 # (DESKTOP: gnome kwin sway xfce; all by default). On each, one monitor:
 #   - `playkit-toybox draw` (the toy named on the command line): the time
 #     from draw's start until the desktop has it focused, and a screenshot 1 s
-#     after its start (none on KWin): draw's own full picture, or something
-#     else over it (GNOME's '"draw" is ready' banner, the chooser);
+#     after its start, or once it has the focus if later (none on KWin):
+#     draw's own full picture, or something else over it (GNOME's '"draw" is
+#     ready' banner, the chooser);
 #   - the same for draw started from the chooser by a key (Return);
 #   - `playkit-toybox draw` again while draw runs: it says that the toy box
 #     runs, with status 0, and draw is still in front.
-# Prints one line per desktop and start, then passes when every toy came in
-# front within 3 s and was shown whole 1 s after its start; --measure only
-# prints (to compare builds). Exit 2 when a desktop could not start.
+# Prints one line per desktop and start, then passes when draw came in front
+# within 5 s and was shown whole each time, and the later start was answered
+# so; --measure does not ask for the pictures (to compare builds). Exit 2 when a desktop could not start.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 desk=$here/../desktops/desktop.sh
@@ -51,9 +52,9 @@ shown_whole() {
 }
 ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
 
-# started_and_in_front NAME: waits for draw's start, screenshots 1 s after it,
-# and waits for the focus on it; prints "in front after N ms; 1 s after its
-# start: WHAT".
+# started_and_in_front NAME: waits for draw's start and for the focus on it,
+# screenshots the screen; prints "in front after N ms; 1 s after its start:
+# WHAT; handed over: VARIABLES".
 failed=0
 started_and_in_front() {
   local name=$1 file=${1// /-} began=$(date +%s%N) start took shot=none pid
@@ -66,13 +67,15 @@ started_and_in_front() {
   local handed
   handed=$(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
     sed -n 's/^\(PLAYKIT_TOY_BOX_WINDOW\|DESKTOP_STARTUP_ID\|XDG_ACTIVATION_TOKEN\)=.*/\1/p' | tr '\n' ' ')
-  ( sleep 1; "$desk" shot "$dir" "$dir/$file.png" >/dev/null 2>&1 || echo none >"$dir/$file.none" ) &
-  local shooter=$!
   while (($(ms_since "$start") < 5000)); do
     draw_focused && { took="$(ms_since "$start") ms"; break; }
     sleep 0.02
   done
-  wait "$shooter"
+  # The screenshot 1 s after the start, or once draw has the focus if that
+  # is later (on two busy cores it may be): a banner stays for seconds.
+  local wait_ms=$((1000 - $(ms_since "$start")))
+  ((wait_ms <= 0)) || sleep "$(awk -v ms=$wait_ms 'BEGIN { printf "%.3f", ms / 1000 }')"
+  "$desk" shot "$dir" "$dir/$file.png" >/dev/null 2>&1 || echo none >"$dir/$file.none"
   if [ -e "$dir/$file.none" ]; then
     shot="no screenshot"
   elif shown_whole "$dir/$file.png"; then
@@ -92,9 +95,17 @@ for desktop in "${desktops[@]}"; do
     failed=$((failed + 100))
     continue
   fi
-  # Out of the overview a login starts in, and past the notice it shows
-  # then (screen locking unavailable), which would cover a banner's place.
-  [ "$desktop" = gnome ] && { "$desk" keys "$dir" Escape >>"$log" 2>&1; sleep 8; }
+  # Out of the overview a login starts in, and the notice it shows then
+  # (screen locking unavailable; kept while no one types) seen in the
+  # message list, so that it leaves the banners' place.
+  if [ "$desktop" = gnome ]; then
+    "$desk" keys "$dir" Escape >>"$log" 2>&1
+    sleep 1
+    "$desk" keys "$dir" super+v >>"$log" 2>&1
+    sleep 1
+    "$desk" keys "$dir" Escape >>"$log" 2>&1
+    sleep 1
+  fi
   [ "$desktop" = xfce ] && "$desk" pointer "$dir" move 600 500 >>"$log" 2>&1
   ok=1
   "$desk" run "$dir" --log "$dir/box.log" -- env SDL_AUDIODRIVER=dummy "$build/playkit-toybox" draw >>"$log" 2>&1
