@@ -297,12 +297,15 @@ std::optional<std::string> WaylandHolds::activation_token()
 {
     Objects& o = *m_objects;
     dispatch();  // a key read with SDL's events
-    if (!o.activation || !o.seat || !o.surface || !o.key_seen || connection_lost())
+    if (!o.activation || !o.surface || connection_lost())
         return std::nullopt;
     std::optional<std::string> token;
     xdg_activation_token_v1* asked = xdg_activation_v1_get_activation_token(o.activation);
     xdg_activation_token_v1_add_listener(asked, &TOKEN_LISTENER, &token);
-    xdg_activation_token_v1_set_serial(asked, o.last_key_serial, o.seat);
+    // Before any key (a toy named on the command line) the surface alone:
+    // the desktop decides what such a token is worth.
+    if (o.key_seen && o.seat)
+        xdg_activation_token_v1_set_serial(asked, o.last_key_serial, o.seat);
     xdg_activation_token_v1_set_surface(asked, o.surface);
     xdg_activation_token_v1_commit(asked);
     // The desktop answers the commit at once; a second round trip for one

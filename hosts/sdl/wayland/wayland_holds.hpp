@@ -45,9 +45,9 @@ public:
     // Whether one of the inhibitors is active (the focused window's).
     bool shortcuts_active() const;
     // An activation token for another program's window to come in front,
-    // asked with the last key's serial and the window's surface; nothing
-    // when the desktop offers none or no key came yet. Waits for the
-    // desktop's answer.
+    // asked with the window's surface and the last key's serial (when a key
+    // came); nothing when the desktop offers none. Waits for the desktop's
+    // answer.
     std::optional<std::string> activation_token();
     // Whether the seat has a pointer at all, and whether it is confined.
     bool has_pointer() const;
