@@ -219,9 +219,7 @@ wait_gone "$toy"
 # that notes each request on its pipe.
 mkdir "$WORK/front"
 cp "$BUILD/playkit-toybox" "$WORK/front/"
-printf '#!/bin/bash
-while IFS= read -r -n 1 -u "$PLAYKIT_TOY_BOX_FRONT" c; do echo "asked $c" >>"%s"; done
-' \
+printf '#!/bin/bash\nwhile IFS= read -r -n 1 -u "$PLAYKIT_TOY_BOX_FRONT" c; do echo "asked $c" >>"%s"; done\n' \
   "$WORK/front.log" >"$WORK/front/popnote"
 chmod +x "$WORK/front/popnote"
 # (The killed stand-in's last sleep may hold the lock it inherited a moment longer.)
