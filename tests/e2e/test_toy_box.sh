@@ -46,19 +46,22 @@ end_toy() {  # PID
   fail "the toy did not end on Shift-Tab"
 }
 # The toy's window as the toy box handed it over, for the window manager to
-# let it in front: its transient parent the toy box's window, its startup id
-# the toy box's, and its user time no earlier than that id's time.
-handed_over() {  # TOY_WINDOW BOX_WINDOW BOX_PID
-  local parent id time
-  parent=$(xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
-  [ -n "$parent" ] && [ $((parent)) = "$2" ] || { echo "$(xprop -id "$1" WM_TRANSIENT_FOR), not $2"; return 1; }
+# let it in front: its startup id the toy box's, its user time no earlier
+# than that id's time, and full screen (it opened as the toy box's
+# transient, and stays one where the window manager lets a transient be
+# full screen: openbox; xfwm4 does not, and it is a window of its own there).
+handed_over() {  # TOY_WINDOW BOX_PID
+  local id time
+  xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || { echo "$(xprop -id "$1" _NET_WM_STATE)"; return 1; }
   id=$(xprop -id "$1" _NET_STARTUP_ID | sed -n 's/.* = "\(.*\)"$/\1/p')
-  [[ $id =~ ^playkit-toybox-$3-[0-9]+_TIME([0-9]+)$ ]] || { echo "_NET_STARTUP_ID: \"$id\""; return 1; }
+  [[ $id =~ ^playkit-toybox-$2-[0-9]+_TIME([0-9]+)$ ]] || { echo "_NET_STARTUP_ID: \"$id\""; return 1; }
   time=$(xprop -id "$1" _NET_WM_USER_TIME | sed -n 's/.* = //p')
   [[ $time =~ ^[0-9]+$ ]] && ((time >= BASH_REMATCH[1])) || { echo "_NET_WM_USER_TIME: \"$time\" for $id"; return 1; }
 }
 # The toy's window stacked above the toy box's (the window manager's list,
-# bottom to top): shown, not only focused.
+# bottom to top): shown, not only focused. openbox's list only: xfwm4's does
+# not follow its full-screen layer (it lists the toy box last while the toy
+# is shown), and tests/e2e/wayland/toy_box_handover.sh looks at its screen.
 stacked_above() {  # TOY_WINDOW BOX_WINDOW
   local list toy=-1 box=-1 i=0 id
   list=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
@@ -93,8 +96,8 @@ hand_over() {  # WM: the toy in front and back, under a stream of keys
   xprop -id "$WINDOW" WM_CLASS | grep -q '"popnote"' || fail "$wm: popnote's window class: $(xprop -id "$WINDOW" WM_CLASS)"
   window=$(xdotool search --all --onlyvisible --pid "$box" --name '^playkit-toybox$' | head -n 1)
   [ -n "$window" ] || fail "$wm: no window of the toy box"
-  handed_over "$WINDOW" "$window" "$box" || fail "$wm: the toy started with the toy box: $(handed_over "$WINDOW" "$window" "$box")"
-  wait_for "popnote stacked above the toy box" 5 stacked_above "$WINDOW" "$window"
+  wait_for "popnote handed over" 5 handed_over "$WINDOW" "$box"
+  [ "$wm" != openbox ] || wait_for "popnote stacked above the toy box" 5 stacked_above "$WINDOW" "$window"
   for round in 1 2 3; do
     stream_keys 2 &
     local streaming=$!
@@ -113,8 +116,8 @@ hand_over() {  # WM: the toy in front and back, under a stream of keys
     wait_window "$toy" popnote
     wait_focused "$WINDOW"
     wait_for "the keyboard held by popnote" "" keyboard_held
-    handed_over "$WINDOW" "$window" "$box" || fail "$wm, round $round: $(handed_over "$WINDOW" "$window" "$box")"
-    wait_for "popnote stacked above the toy box" 5 stacked_above "$WINDOW" "$window"
+    wait_for "popnote handed over" 5 handed_over "$WINDOW" "$box"
+    [ "$wm" != openbox ] || wait_for "popnote stacked above the toy box" 5 stacked_above "$WINDOW" "$window"
   done
   # One toy at a time: the toy box holds the place, and answers for its toy.
   local status=0

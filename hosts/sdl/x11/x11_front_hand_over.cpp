@@ -43,14 +43,16 @@ std::uint32_t x11_server_time(const X11Window& window)
     return 0;
 }
 
-void apply_front_hand_over(const X11Window& window, const FrontHandOver& hand_over)
+bool apply_front_hand_over(const X11Window& window, const FrontHandOver& hand_over)
 {
     Display* display = window.display;
     XWindowAttributes attributes{};
     // A window of another screen, or none, would be no parent (the host's
     // error handler ignores the error of a missing one).
-    if (hand_over.starter_window != 0 && XGetWindowAttributes(display, hand_over.starter_window, &attributes) != 0 &&
-        attributes.root == DefaultRootWindow(display))
+    const bool transient = hand_over.starter_window != 0 &&
+                           XGetWindowAttributes(display, hand_over.starter_window, &attributes) != 0 &&
+                           attributes.root == DefaultRootWindow(display);
+    if (transient)
         XSetTransientForHint(display, window.window, hand_over.starter_window);
     if (!hand_over.startup_id.empty())
         XChangeProperty(display, window.window, XInternAtom(display, "_NET_STARTUP_ID", False),
@@ -63,6 +65,13 @@ void apply_front_hand_over(const X11Window& window, const FrontHandOver& hand_ov
                         PropModeReplace, reinterpret_cast<const unsigned char*>(&time), 1);
     }
     XFlush(display);
+    return transient;
+}
+
+void end_transient(const X11Window& window)
+{
+    XDeleteProperty(window.display, window.window, XA_WM_TRANSIENT_FOR);
+    XFlush(window.display);
 }
 
 }  // namespace playkit::sdl

@@ -20,7 +20,11 @@ std::uint32_t x11_server_time(const X11Window& window);
 
 // Gives the unmapped window what was handed over: WM_TRANSIENT_FOR the
 // starter's window (only when that window exists), _NET_STARTUP_ID the
-// startup id, _NET_WM_USER_TIME its time.
-void apply_front_hand_over(const X11Window& window, const FrontHandOver& hand_over);
+// startup id, _NET_WM_USER_TIME its time. Whether it was made a transient.
+bool apply_front_hand_over(const X11Window& window, const FrontHandOver& hand_over);
+
+// Makes the window a transient no more, once it is in front, for a window
+// manager that refuses a transient the full-screen state (xfwm4 does).
+void end_transient(const X11Window& window);
 
 }  // namespace playkit::sdl

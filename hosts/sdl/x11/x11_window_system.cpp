@@ -46,7 +46,7 @@ public:
         if (!x11)
             return true;
         // What the starter handed over is for the program's first window.
-        apply_front_hand_over(*x11, m_hand_over);
+        m_transient = apply_front_hand_over(*x11, m_hand_over);
         m_hand_over = {};
         return sdl::map_window(*x11, patience);
     }
@@ -101,6 +101,7 @@ public:
     {
         if (m_holds)
             m_holds->check(now);
+        keep_full_screen_as_transient(now);
     }
     void focus_gained(Ticks now) override
     {
@@ -143,6 +144,7 @@ public:
 
 private:
     static int watch_event(void* self, SDL_Event* event);
+    void keep_full_screen_as_transient(Ticks now);
 
     std::optional<DesktopOffers> m_desktop;
     bool m_wayland_display_named;
@@ -150,6 +152,8 @@ private:
     FrontHandOver m_hand_over;            // until the first window is mapped
     std::uint32_t m_last_input_time = 0;  // of the last key or click seen while holding
     unsigned m_hand_overs = 0;
+    bool m_transient = false;  // the first window made the starter's transient, until seen full screen or not
+    std::optional<Ticks> m_transient_since;            // from the first check of the holds
     std::unique_ptr<X11MonitorWatch> m_monitor_watch;  // nothing when the display cannot be opened twice
     SDL_Window* m_toy = nullptr;
     std::unique_ptr<X11Holds> m_holds;
@@ -208,6 +212,33 @@ std::vector<std::string> X11WindowSystem::front_hand_over(SDL_Window* own)
         variables.push_back(std::string(STARTUP_ID_VARIABLE) + "=playkit-toybox-" + std::to_string(getpid()) + "-" +
                             std::to_string(++m_hand_overs) + "_TIME" + std::to_string(time));
     return variables;
+}
+
+void X11WindowSystem::keep_full_screen_as_transient(Ticks now)
+{
+    // The window opened as the starter's transient, which put it in front.
+    // A window manager that refuses a transient the full-screen state (xfwm4
+    // does) gets a window of its own, asked for full screen again and
+    // raised; one that grants it keeps the transient (openbox would stack a
+    // window of its own below the starter). The answer to the toy's
+    // full-screen request, made as its holds are taken, is given that long.
+    constexpr Ticks GRANT_WITHIN{TICKS_PER_SECOND / 5};
+    if (!m_transient || !m_toy)
+        return;
+    if (!m_transient_since)
+        m_transient_since = now;
+    const std::optional<X11Window> x11 = x11_window(m_toy);
+    if (!x11 || has_window_state(*x11, "_NET_WM_STATE_FULLSCREEN")) {
+        m_transient = false;
+        return;
+    }
+    if (now < *m_transient_since + GRANT_WITHIN)
+        return;
+    m_transient = false;
+    end_transient(*x11);
+    ask_window_state(*x11, true, "_NET_WM_STATE_FULLSCREEN");
+    ask_activation(*x11);
+    XFlush(x11->display);
 }
 
 int X11WindowSystem::watch_event(void* self, SDL_Event* event)

@@ -33,14 +33,15 @@ export DESKTOP_CACHE=$WORK/cache
 "$build/toyrun" draw --keys "stop" --png "$WORK/draw.png" >/dev/null 2>&1
 
 windows() { "$desk" windows "$dir" 2>/dev/null | grep -v '^client\|^  '; }
-# draw_focused: the desktop has draw's window focused.
+# draw_focused: the desktop has draw's window focused, and full screen
+# where it tells.
 draw_focused() {
   local w; w=$(windows)
   case $desktop in
     gnome) grep -q "FOCUSED .*title='draw' .* shown" <<<"$w" && grep -q '^overview: hidden' <<<"$w" ;;
-    kwin) grep -q '^active: title="draw" .*minimized=false' <<<"$w" ;;
-    sway) grep -q "FOCUSED .*title='draw'" <<<"$w" ;;
-    xfce) grep -q "^X focus: draw;" <<<"$w" ;;
+    kwin) grep -q '^active: title="draw" .*fullscreen=true minimized=false' <<<"$w" ;;
+    sway) grep -q "FOCUSED .*title='draw' .*fullscreen=1" <<<"$w" ;;
+    xfce) grep -q "^X focus: draw;" <<<"$w" && grep -q 'FOCUSED "draw", .* state=.*FULLSCREEN' <<<"$w" ;;
   esac
 }
 # draw_pid: draw's process as the toy box started it.
