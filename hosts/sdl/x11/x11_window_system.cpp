@@ -222,7 +222,7 @@ void X11WindowSystem::keep_full_screen_as_transient(Ticks now)
     // raised; one that grants it keeps the transient (openbox would stack a
     // window of its own below the starter). The answer to the toy's
     // full-screen request, made as its holds are taken, is given that long.
-    constexpr Ticks GRANT_WITHIN{TICKS_PER_SECOND / 5};
+    constexpr Ticks GRANT_WITHIN{TICKS_PER_SECOND * 2 / 5};
     if (!m_transient || !m_toy)
         return;
     if (!m_transient_since)
