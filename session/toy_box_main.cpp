@@ -24,6 +24,8 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "built_toy_pictures.hpp"
 #include "chooser_picture.hpp"
@@ -157,6 +159,15 @@ struct Options {
 };
 
 // The toy in front of the toy box, and what it must do by when.
+// A descriptor closed with the last copy.
+std::shared_ptr<const int> owned_descriptor(int fd)
+{
+    return {new int(fd), [](const int* owned) {
+                close(*owned);
+                delete owned;
+            }};
+}
+
 struct RunningToy {
     ToyProcess process;
     std::size_t index;
@@ -237,9 +248,15 @@ private:
             m_window.focus_in_process(m_toy->process.pid()) == true)
             m_toy->watch.came_in_front(now);
         look_after_toy(now);
-        if (m_lock && m_lock->front_asked() && chooser_in_front()) {
-            SDL_RaiseWindow(m_window.window());
-            m_keen_until = now + KEEN_MS;
+        // A later start (the menu's entry again, a toy run by name): the
+        // chooser, or the toy in front of it, brought to the front.
+        if (m_lock && m_lock->front_asked()) {
+            if (chooser_in_front()) {
+                SDL_RaiseWindow(m_window.window());
+                m_keen_until = now + KEEN_MS;
+            } else if (!m_toy->process.bring_to_front()) {
+                say(std::string(TOY_NAMES[m_toy->index]) + " could not be asked to come to the front");
+            }
         }
         // The focus on the toy box while its toy is in front: the toy's window
         // went, or the desktop handed the focus round for a moment. The toy
@@ -361,9 +378,13 @@ private:
         const std::int64_t now = now_ms();
         if (action.kind == Action::Kind::start_toy) {
             std::string error;
-            // The holds stay until the toy says it is about to take its own
-            // (hand_over_when_asked); without the socket, they are given back
-            // now, so that the toy's window can take them.
+            // What lets the toy's window come in front, asked while the toy
+            // box still holds (its last key's). The holds stay until the toy
+            // says it is about to take its own (hand_over_when_asked);
+            // without the socket, they are given back now, so that the toy's
+            // window can take them.
+            const std::vector<std::string> hand_over =
+                m_options.kiosk ? std::vector<std::string>{} : m_window.front_hand_over();
             const std::optional<sdl::HandoverPair> pair = sdl::make_handover_pair();
             if (pair) {
                 m_window.keep_keyboard_only();  // the focus and the front left to the toy's window
@@ -374,21 +395,16 @@ private:
             m_keen_until = 0;
             std::optional<ToyProcess> process =
                 ToyProcess::start(own_folder() + "/" + TOY_NAMES[action.toy], error, m_lock ? m_lock->descriptor() : -1,
-                                  pair ? pair->toy : -1);
+                                  hand_over, pair ? pair->toy : -1);
             if (pair)
                 close(pair->toy);
-            const std::shared_ptr<const int> handover = pair ? std::shared_ptr<const int>(new int(pair->toy_box),
-                                                                                          [](const int* fd) {
-                                                                                              close(*fd);
-                                                                                              delete fd;
-                                                                                          })
-                                                             : nullptr;
+            const std::shared_ptr<const int> handover = pair ? owned_descriptor(pair->toy_box) : nullptr;
             if (!process) {
                 say("cannot start " + error);
                 m_state.toy_ended(now);
                 return;
             }
-            m_toy.emplace(RunningToy{*process, action.toy, ToyWatch(now), handover, !pair, std::nullopt});
+            m_toy.emplace(RunningToy{std::move(*process), action.toy, ToyWatch(now), handover, !pair, std::nullopt});
         } else if (action.kind == Action::Kind::leave) {
             if (m_toy)
                 m_toy->watch.end_wanted(now);

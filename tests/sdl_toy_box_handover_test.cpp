@@ -1,7 +1,7 @@
 // The keyboard handed from the toy box to its toy: what the toy accepts as
 // the toy box's socket, and the two sides' exchange.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,8 +28,9 @@ TEST(ToyBoxHandover, OnlyASocketsDescriptorIsTakenAndTheVariableGoes)
         std::string value;
         bool taken;
     } cases[] = {
-        {toy, true},   {"", false},    {"x1", false}, {toy + " ", false}, {"2", false},
-        {"0", false},  {"99999", false}, {std::to_string(file), false},   {"987", false},
+        {toy, true},    {"", false},  {"x1", false},    {toy + " ", false},
+        {"2", false},   {"0", false}, {"99999", false}, {std::to_string(file), false},
+        {"987", false},
     };
     for (const auto& c : cases) {
         setenv(HANDOVER_SOCKET_VARIABLE, c.value.c_str(), 1);

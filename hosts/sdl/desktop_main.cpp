@@ -23,6 +23,7 @@ int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
     // the front instead, before it opens a window of its own. A toy started
     // by the toy box has the toy box's lock, and the toy box answers for it.
     const bool handed = holds_handed_lock(std::getenv(HANDED_LOCK_VARIABLE));
+    const int handed_front = handed_front_requests(std::getenv(HANDED_FRONT_VARIABLE));
     const std::optional<int> handover = take_handover(std::getenv(HANDOVER_SOCKET_VARIABLE));
     const char* display = lock_display_name(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
     OneToyLock::Answer place;
@@ -43,6 +44,8 @@ int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
     if (place.outcome == OneToyLock::Outcome::no_lock && !handed)
         warnings.say(no_lock_line(place));
     host->answer_front_requests(std::move(place.lock));
+    if (handed)
+        host->answer_handed_front_requests(handed_front);
     host->take_keyboard_from_toy_box(handover);
     return run_program(*host, toy_main);
 }

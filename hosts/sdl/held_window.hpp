@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "playkit/screen.hpp"
 #include "playkit/time.hpp"
@@ -69,6 +70,9 @@ public:
     {
         return m_window_system.window_of_process(window(), pid);
     }
+    // The environment for a program started now to come in front of the
+    // window (see WindowSystem::front_hand_over); asked while holding.
+    std::vector<std::string> front_hand_over() { return m_window_system.front_hand_over(window()); }
     // Another program destroyed the window.
     bool gone() const { return m_gone; }
 

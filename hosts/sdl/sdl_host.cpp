@@ -13,6 +13,7 @@
 #include "common/variable_set.hpp"
 #include "playkit/errors.hpp"
 #include "sdl/audio_driver.hpp"
+#include "sdl/handed_lock.hpp"
 #include "sdl/sdl_keymap.hpp"
 #include "sdl/sdl_signals.hpp"
 #include "sdl/toy_box_handover.hpp"
@@ -308,7 +309,7 @@ void SdlHost::take_turn(const Screen& screen, Pump pump)
         m_covers->check(m_display->window(), now);
         m_window_system->hold_windows(m_covers->windows());
     }
-    if (m_lock && m_lock->front_asked())
+    if ((m_lock && m_lock->front_asked()) || handed_front_asked(m_handed_front_fd))
         bring_to_front(now);
     m_audio->catch_up(now);
     m_audio->look_after(now);

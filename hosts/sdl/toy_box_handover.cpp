@@ -8,10 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <string_view>
 
 #include "common/toy_box_variables.hpp"
+#include "sdl/handed_lock.hpp"
 
 namespace playkit::sdl {
 namespace {
@@ -35,25 +34,17 @@ bool toy_is_ready_to_hold(int toy_box_end)
     return recv(toy_box_end, &said, 1, MSG_DONTWAIT) == 1 && said == READY;
 }
 
-void let_toy_hold(int toy_box_end) { (void)!send(toy_box_end, &GO, 1, MSG_DONTWAIT | MSG_NOSIGNAL); }
+void let_toy_hold(int toy_box_end)
+{
+    (void)!send(toy_box_end, &GO, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+}
 
 std::optional<int> take_handover(const char* value)
 {
-    if (!value)
-        return std::nullopt;
-    const std::string_view digits(value);
-    unsetenv(HANDOVER_SOCKET_VARIABLE);
-    if (digits.empty() || digits.size() > 4)
-        return std::nullopt;
-    int fd = 0;
-    for (const char digit : digits) {
-        if (digit < '0' || digit > '9')
-            return std::nullopt;
-        fd = fd * 10 + (digit - '0');
-    }
-    // Not the standard streams, and only a socket's descriptor.
+    const int fd = named_descriptor(HANDOVER_SOCKET_VARIABLE, value);
+    // Only a socket's descriptor.
     struct stat status {};
-    if (fd <= 2 || fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode))
+    if (fd < 0 || fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode))
         return std::nullopt;
     fcntl(fd, F_SETFD, FD_CLOEXEC);
     return fd;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "playkit/time.hpp"
+#include "sdl/front_hand_over.hpp"
 #include "sdl/monitors.hpp"
 #include "sdl/warnings.hpp"
 #include "sdl/wayland/desktop_offers.hpp"
@@ -41,6 +42,9 @@ struct DesktopAround {
     // Whether WAYLAND_DISPLAY names a Wayland display at all, answering or
     // not: an X server then is taken for that desktop's Xwayland.
     bool wayland_display_named = false;
+    // What the program that started this one passed for its first window
+    // to come in front (X11's part; SDL reads Wayland's token itself).
+    FrontHandOver front_hand_over;
 
     // A kiosk shows one program over every monitor: no covers there.
     bool kiosk() const { return wayland && wayland->compositor == Compositor::kiosk; }
@@ -201,6 +205,13 @@ public:
     {
         return std::nullopt;
     }
+    // The environment ("NAME=value" each, of FRONT_HAND_OVER_VARIABLES) for
+    // a program started now to open its window in front of `own`, as far as
+    // the desktop allows that (X11: `own` as its transient parent, the last
+    // key's time as its user time; Wayland: an activation token for the
+    // last key). Asked by the toy box as it starts a toy, while it still
+    // holds.
+    virtual std::vector<std::string> front_hand_over(SDL_Window* /*own*/) { return {}; }
     // Readies SDL to destroy a window another program has destroyed: the
     // toy's after window_gone (once, as the host closes, before SDL destroys
     // it), a cover that went while the toy ran (before the covers are laid
