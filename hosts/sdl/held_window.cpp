@@ -82,6 +82,11 @@ void HeldWindow::hold(Ticks now)
         // desktop took it away (sway does, for a new full-screen window).
         if (!(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN))
             m_window_system.make_full_screen(window(), m_opened.monitor);
+        if (m_monitors_changed) {
+            m_monitors_changed = false;
+            m_covers->cover(window());
+            m_window_system.hold_windows(m_covers->windows());
+        }
         return;
     }
     // The first time: the covers and the full-screen state, in the window
@@ -124,7 +129,12 @@ bool HeldWindow::take_event(const SDL_Event& event, Ticks now)
         return true;
     case SDL_DISPLAYEVENT:
         m_display->invalidate();
-        if (m_covers) {
+        // Laid again at once while holding; while another program's window
+        // (the toy box's toy) is in front, once the window holds again:
+        // laying them raises the window over that program's.
+        m_monitors_changed = true;
+        if (m_covers && m_holding) {
+            m_monitors_changed = false;
             m_covers->cover(window());
             m_window_system.hold_windows(m_covers->windows());
         }

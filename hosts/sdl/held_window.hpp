@@ -80,6 +80,7 @@ private:
     void restore_if_minimised(Ticks now);
     HeldWindow(const Warnings& warnings, OpenedWindow opened, bool holds);
 
+    bool m_monitors_changed = false;  // since the covers were last laid
     std::string m_title;
     OpenedWindow m_opened;  // the session stopped last
     WindowSystem& m_window_system;
