@@ -197,6 +197,11 @@ class Watch:
             for pid, toy in self.toys.items():
                 if toy["end"] is not None:
                     continue
+                if toy["name"] == "playkit-toybox":  # seen between its fork and its exec
+                    try:
+                        toy["name"] = open("/proc/%d/comm" % pid).read().strip()
+                    except OSError:
+                        pass
                 try:
                     with open("/proc/%d/stat" % pid) as f:
                         gone = f.read().split(") ")[1][0] == "Z"
@@ -327,6 +332,7 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--toy-seconds", type=float, default=30)
     ap.add_argument("--leave", action="store_true", help="after the smash, end the toy and type the leave word")
+    ap.add_argument("--counter", action="append", default=[], help="the log of a window counting keys (\"keys N\" lines)")
     args = ap.parse_args()
     if args.input == "x11":
         keys = X11Keys()
@@ -379,6 +385,23 @@ def main():
         while w.box_alive and time.time() < end:
             time.sleep(0.05)
     time.sleep(0.3)
+    # The counting windows, then a check that they count: with the toy box
+    # gone, one key to whichever window the desktop now focuses.
+    def counted():
+        n = 0
+        for log in args.counter:
+            try:
+                n += sum(1 for line in open(log) if line.startswith("keys"))
+            except OSError:
+                pass
+        return n
+    elsewhere = counted()
+    if not w.box_alive and args.counter:
+        if args.focus == "x11":
+            subprocess.run(["xdotool", "search", "--name", "^counter$", "windowfocus", "--sync"], capture_output=True)
+        time.sleep(0.5)
+        keys.press([30], 30)
+        time.sleep(1.0)
     w.stop = True
     # Figures.
     with w.lock:
@@ -422,6 +445,9 @@ def main():
     late = [e for e in ends if e[2] is None or e[2] > 0.5]
     with open(os.path.join(args.out, "summary.txt"), "w") as s:
         s.write("presses: %d\n" % presses)
+        s.write("smash seconds: %.0f\n" % (smash_end - 1))
+        s.write("keys elsewhere: %d\n" % elsewhere)
+        s.write("counter check: %d\n" % (counted() - elsewhere))
         s.write("toys started: %d\n" % len(w.toys))
         s.write("toys ended by the child: %d\n" % len(own))
         s.write("toys killed by the script: %d\n" % (len(ends) - len(own)))

@@ -44,7 +44,8 @@ run_case() {
   toy=${toys[$(( ($(cksum <<<"$case" | cut -d' ' -f1)) % 5 ))]}
   cmd=$(menu_command "$toy")
   gcc -O1 -o "$dir/key_counter" "$here/key_counter.c" $(sdl2-config --cflags --libs) || return 2
-  local smash=("$py" "$here/toddler_smash.py" --box PID --seconds $((minutes * 60)) --seed "$seed" --out "$dir" --leave)
+  local smash=("$py" "$here/toddler_smash.py" --box PID --seconds $((minutes * 60)) --seed "$seed" --out "$dir" --leave
+    --counter "$dir/counter-x11.log" --counter "$dir/counter-wayland.log")
   export DESKTOP_CACHE=$dir/cache
   if [ "$desktop" = openbox ]; then
     Xvfb -displayfd 3 -screen 0 "$((outputs * 1280))x1024x24" -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
@@ -99,25 +100,21 @@ run_case() {
     "$desk" stop "$d" >/dev/null 2>&1
   fi
   status=$(cat "$dir/box.log.status" 2>/dev/null || echo none)
-  local elsewhere=0 f n
-  for f in "$dir"/counter-*.log; do
-    n=$(grep -c '^keys' "$f")
-    elsewhere=$((elsewhere + n))
-  done
-  local s=$dir/summary.txt v
+  local s=$dir/summary.txt v elsewhere
   v() { sed -n "s/^$1: //p" "$s"; }
+  elsewhere=$(v 'keys elsewhere')
   local ok=1
   [ -s "$s" ] || { echo "$case: no figures ($dir/smash.log: $(tail -n2 "$dir/smash.log"))"; return 1; }
   [ "$elsewhere" = 0 ] || ok=0
   [ "$(v 'toy box alive after the smash')" = yes ] || ok=0
   [ "$(v 'late or not back')" = 0 ] || ok=0
   [ "$status" = 0 ] || ok=0
-  echo "$case: $([ $ok = 1 ] && echo ok || echo FAULT) | entry $toy | ${minutes} min, seed $seed, $(v presses) presses | keys elsewhere $elsewhere |" \
+  echo "$case: $([ $ok = 1 ] && echo ok || echo FAULT) | entry $toy | $(v 'smash seconds') s, seed $seed, $(v presses) presses | keys elsewhere $elsewhere (the counters' own check after: $(v 'counter check') of 1) |" \
     "toy box throughout $(v 'toy box alive after the smash') | toys started $(v 'toys started'), ended by the child $(v 'toys ended by the child')," \
     "killed $(v 'toys killed by the script') | chooser back: median $(v 'back in front median ms') ms, max $(v 'back in front max ms') ms," \
     "late or not back $(v 'late or not back'), longest away with no toy $(v 'longest away with no toy ms') ms | leave word: status $status | $dir"
   [ $ok = 1 ]
 }
 
-for c in "${cases[@]}"; do run_case "$c" || failed=1; done
+for c in "${cases[@]}"; do run_case "$c" || failed=1; seed=$((seed + 1)); done
 exit $failed
