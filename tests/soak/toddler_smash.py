@@ -147,7 +147,7 @@ class Watch:
         self.args, self.t0, self.events = args, t0, events
         self.lock = threading.Lock()
         self.focus = []  # (t, pid or None, title)
-        self.toys = {}  # pid -> dict(name, start, end, killed)
+        self.toys = {}  # (pid, its start in clock ticks) -> dict(pid, name, start, end, killed): pids are reused
         self.box_alive = True
         self.stop = False
 
@@ -187,14 +187,20 @@ class Watch:
                 self.box_alive = False
                 self.note("the toy box ended")
             for pid in kids:
-                if pid not in self.toys:
+                try:
+                    with open("/proc/%d/stat" % pid) as f:
+                        key = (pid, int(f.read().split(") ")[1].split()[19]))
+                except (OSError, IndexError, ValueError):
+                    continue
+                if key not in self.toys:
                     try:
                         name = open("/proc/%d/comm" % pid).read().strip()
                     except OSError:
                         name = "?"
-                    self.toys[pid] = {"name": name, "start": t, "end": None, "killed": False}
+                    self.toys[key] = {"pid": pid, "name": name, "start": t, "end": None, "killed": False}
                     self.note("toy %s started pid=%d" % (name, pid))
-            for pid, toy in self.toys.items():
+            for toy in self.toys.values():
+                pid = toy["pid"]
                 if toy["end"] is not None:
                     continue
                 if toy["name"] == "playkit-toybox":  # seen between its fork and its exec
@@ -396,6 +402,16 @@ def main():
                 pass
         return n
     elsewhere = counted()
+    for log in args.counter:  # each key that got out, when, and which
+        try:
+            for line in open(log):
+                if line.startswith("keys"):
+                    f = line.split()
+                    w.note("key elsewhere: %s, %s at %s (%s)" % (
+                        os.path.basename(log), " ".join(f[3:]) or "?", "%.3f" % (float(f[2]) - t0) if len(f) > 2 else "?",
+                        "the counters' check" if not w.box_alive and float(f[2]) - t0 > w.now() - 2 else "during the run"))
+        except (OSError, ValueError, IndexError):
+            pass
     if not w.box_alive and args.counter:
         if args.focus == "x11":
             subprocess.run(["xdotool", "search", "--name", "^counter$", "windowfocus", "--sync"], capture_output=True)
@@ -407,7 +423,8 @@ def main():
     with w.lock:
         focus = list(w.focus)
     ends = []
-    for pid, toy in sorted(w.toys.items(), key=lambda kv: kv[1]["start"]):
+    for toy in sorted(w.toys.values(), key=lambda x: x["start"]):
+        pid = toy["pid"]
         if toy["end"] is None or toy["end"] > smash_end:
             continue
         # The toy let go when its window left the front or its process ended,

@@ -16,7 +16,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 desk=$here/../e2e/desktops/desktop.sh
-minutes=${SMASH_MINUTES:-10} seed=${SMASH_SEED:-$RANDOM} build= cases=()
+minutes=${SMASH_MINUTES:-10} seed=${SMASH_SEED:-$RANDOM} build='' cases=()
 while [ $# -gt 0 ]; do
   case $1 in
     --minutes) minutes=$2; shift 2 ;;
@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
     *) build=$1; shift ;;
   esac
 done
-[ -n "$build" ] && [ ${#cases[@]} -gt 0 ] || { sed -n 3,4p "$0"; exit 2; }
+if [ -z "$build" ] || [ ${#cases[@]} = 0 ]; then sed -n 3,4p "$0"; exit 2; fi
 build=$(cd "$build" && pwd)
 [ -x "$build/playkit-toybox" ] || { echo "no playkit-toybox in $build: build first"; exit 2; }
 py=/usr/bin/python3
@@ -43,6 +43,7 @@ run_case() {
   chmod 755 "$dir"
   toy=${toys[$(( ($(cksum <<<"$case" | cut -d' ' -f1)) % 5 ))]}
   cmd=$(menu_command "$toy")
+  # shellcheck disable=SC2046
   gcc -O1 -o "$dir/key_counter" "$here/key_counter.c" $(sdl2-config --cflags --libs) || return 2
   local smash=("$py" "$here/toddler_smash.py" --box PID --seconds $((minutes * 60)) --seed "$seed" --out "$dir" --leave
     --counter "$dir/counter-x11.log" --counter "$dir/counter-wayland.log")
@@ -51,7 +52,8 @@ run_case() {
     Xvfb -displayfd 3 -screen 0 "$((outputs * 1280))x1024x24" -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     local xvfb=$! i
     for i in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
-    export DISPLAY=":$(tr -dc 0-9 <"$dir/display")"
+    DISPLAY=":$(tr -dc 0-9 <"$dir/display")"
+    export DISPLAY
     if [ "$outputs" -gt 1 ]; then
       for i in $(seq "$outputs"); do xrandr --setmonitor "OUT-$i" "1280/339x1024/271+$(((i - 1) * 1280))+0" none >/dev/null; done
     fi
@@ -100,7 +102,7 @@ run_case() {
     "$desk" stop "$d" >/dev/null 2>&1
   fi
   status=$(cat "$dir/box.log.status" 2>/dev/null || echo none)
-  local s=$dir/summary.txt v elsewhere
+  local s=$dir/summary.txt elsewhere
   v() { sed -n "s/^$1: //p" "$s"; }
   elsewhere=$(v 'keys elsewhere')
   local ok=1
