@@ -12,7 +12,8 @@
 # word ends the toy box. Prints one line of figures per case; exit 1 when a
 # case shows a fault: a key reached another window, the toy box did not run
 # throughout, the chooser was late (> 0.5 s) or not back after a toy ended, or
-# the leave word did not end it with status 0.
+# the leave word did not end it with status 0. SMASH_TOY_SECONDS (default 30):
+# how long a toy may run before the script kills it.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 desk=$here/../e2e/desktops/desktop.sh
@@ -46,6 +47,7 @@ run_case() {
   # shellcheck disable=SC2046
   gcc -O1 -o "$dir/key_counter" "$here/key_counter.c" $(sdl2-config --cflags --libs) || return 2
   local smash=("$py" "$here/toddler_smash.py" --box PID --seconds $((minutes * 60)) --seed "$seed" --out "$dir" --leave
+    --toy-seconds "${SMASH_TOY_SECONDS:-30}"
     --counter "$dir/counter-x11.log" --counter "$dir/counter-wayland.log")
   export DESKTOP_CACHE=$dir/cache
   if [ "$desktop" = openbox ]; then
