@@ -35,9 +35,12 @@ if(NOT WAYLAND_PROTOCOLS_DIR OR NOT WAYLAND_SCANNER)
 endif()
 set(PLAYKIT_PROTOCOL_DIR ${CMAKE_BINARY_DIR}/wayland-protocols)
 enable_language(C)
-foreach(PROTOCOL keyboard-shortcuts-inhibit pointer-constraints)
-  set(PROTOCOL_XML ${WAYLAND_PROTOCOLS_DIR}/unstable/${PROTOCOL}/${PROTOCOL}-unstable-v1.xml)
-  set(PROTOCOL_OUT ${PLAYKIT_PROTOCOL_DIR}/${PROTOCOL}-unstable-v1)
+# (and the activation token the toy box hands to its toy)
+foreach(PROTOCOL unstable/keyboard-shortcuts-inhibit/keyboard-shortcuts-inhibit-unstable-v1
+        unstable/pointer-constraints/pointer-constraints-unstable-v1 staging/xdg-activation/xdg-activation-v1)
+  set(PROTOCOL_XML ${WAYLAND_PROTOCOLS_DIR}/${PROTOCOL}.xml)
+  get_filename_component(PROTOCOL_NAME ${PROTOCOL} NAME)
+  set(PROTOCOL_OUT ${PLAYKIT_PROTOCOL_DIR}/${PROTOCOL_NAME})
   add_custom_command(
     OUTPUT ${PROTOCOL_OUT}-client-protocol.h ${PROTOCOL_OUT}-protocol.c
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PLAYKIT_PROTOCOL_DIR}

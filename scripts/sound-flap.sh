@@ -8,12 +8,13 @@
 # added, go to a table; after
 # the last restart it says how long until the toy is heard again (and when
 # it said so itself, and when the recorder began), and ends the toy with
-# its quit key.
+# its quit key. (On PipeWire the toy's stream is paused between sounds, and
+# a server lost meanwhile took no sound away: the toy says nothing then.)
 #   scripts/sound-flap.sh [BUILD_DIR] [SERVER] [TOY] [SECONDS]
 #       (defaults: build, pulseaudio, popbeep, 600)
 # Output: one line of figures; the table in FLAP_OUT (default
-# BUILD/sound-flap-SERVER-TOY.tsv). Exit 1 if the toy did not say its sound
-# was back within 2 s, was never heard, or did not end with status 0.
+# BUILD/sound-flap-SERVER-TOY.tsv). Exit 1 if the toy was not heard again
+# within 2 s, or did not end with status 0.
 BUILD=${1:-build}
 server=${2:-pulseaudio}
 toy=${3:-popbeep}
@@ -90,6 +91,17 @@ back=$(now_ms)
 parec -d toys.monitor --raw --format=s16le --rate=48000 --channels=1 --latency-msec=10 >"$WORK/heard.raw" 2>>"$WORK/parec.txt" &
 RECORDER=$!
 PIDS+=($!)
+if [ "$server" = pulseaudio ]; then
+  # A null sink just loaded renders its first 2 s in one go, 2 s after it
+  # began, for any stream: once the recorder asks for its low latency, the
+  # sink is suspended and resumed, and renders from then on at that
+  # latency, as a real one plays from the start.
+  for _ in $(seq 100); do
+    [ -z "$(pactl list short source-outputs 2>/dev/null)" ] || break
+    sleep 0.01
+  done
+  pactl suspend-sink toys 1 && pactl suspend-sink toys 0
+fi
 heard="" toy_back="" recording=""
 while (($(now_ms) - back < 10000)) && [ -z "$heard" ]; do
   if [ -z "$toy_back" ] && (($(grep -c "sound is back" "$TOY_LOG" || true) > backs_before)); then
@@ -117,4 +129,4 @@ print(f"{sys.argv[3]} on {sys.argv[2]}: {sys.argv[4]} losses; after the last res
       f"the toy's own RSS {span('toy_rss_kb')} kB; with its sound process: RSS {span('rss_kb')} kB, threads {span('threads')}, "
       f"files {span('files')}; quit status {sys.argv[6]}")
 PY
-[ -n "$toy_back" ] && ((toy_back <= 2000)) && [ -n "$heard" ] && [ "$status" = 0 ] || exit 1
+[ -n "$heard" ] && ((heard <= 2000)) && [ "$status" = 0 ] || exit 1

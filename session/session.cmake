@@ -39,6 +39,10 @@ configure_file(${CMAKE_SOURCE_DIR}/session/chooser_toys.hpp.in ${CMAKE_BINARY_DI
 add_library(playkit_session STATIC
   ${CMAKE_SOURCE_DIR}/session/chooser_state.cpp
   ${CMAKE_SOURCE_DIR}/session/chooser_picture.cpp
+  ${CMAKE_SOURCE_DIR}/session/picture_drawing.cpp
+  ${CMAKE_SOURCE_DIR}/session/touch_exit.cpp
+  ${CMAKE_SOURCE_DIR}/session/touch_exit_picture.cpp
+  ${CMAKE_SOURCE_DIR}/session/chooser_touches.cpp
   ${CMAKE_SOURCE_DIR}/session/toy_pictures.cpp
   ${CMAKE_SOURCE_DIR}/session/toy_process.cpp
   ${CMAKE_SOURCE_DIR}/session/toy_watch.cpp
@@ -47,13 +51,28 @@ target_include_directories(playkit_session PUBLIC ${CMAKE_SOURCE_DIR}/session ${
 target_link_libraries(playkit_session PUBLIC playkit_toys playkit_headless)
 playkit_own_code(playkit_session)
 
+# The toys' pictures on the chooser, made once at build time by running each
+# toy through its demonstration, for the toy box to show at once.
+add_executable(toy-pictures-to-cpp ${CMAKE_SOURCE_DIR}/session/toy_pictures_to_cpp.cpp)
+target_link_libraries(toy-pictures-to-cpp PRIVATE playkit_session)
+playkit_own_code(toy-pictures-to-cpp)
+set(BUILT_TOY_PICTURES_CPP ${CMAKE_BINARY_DIR}/generated/session/built_toy_pictures.cpp)
+add_custom_command(
+  OUTPUT ${BUILT_TOY_PICTURES_CPP}
+  COMMAND toy-pictures-to-cpp ${BUILT_TOY_PICTURES_CPP}
+  DEPENDS toy-pictures-to-cpp
+  COMMENT "Drawing the toys' pictures for the chooser")
+add_library(playkit_built_toy_pictures STATIC ${BUILT_TOY_PICTURES_CPP})
+target_link_libraries(playkit_built_toy_pictures PUBLIC playkit_session)
+playkit_own_code(playkit_built_toy_pictures)
+
 if(NOT PLAYKIT_BUILD_SDL)
   return()
 endif()
 
 # The toy box: the chooser on the desktop host's window, holds and covers.
 add_executable(playkit-toybox ${CMAKE_SOURCE_DIR}/session/toy_box_main.cpp)
-target_link_libraries(playkit-toybox PRIVATE playkit_session playkit_sdl)
+target_link_libraries(playkit-toybox PRIVATE playkit_built_toy_pictures playkit_session playkit_sdl)
 # The toy box writes no PNG or WAV when it runs; only what it uses is linked.
 target_link_options(playkit-toybox PRIVATE -Wl,--as-needed)
 target_compile_definitions(playkit-toybox PRIVATE PLAYKIT_VERSION="${PROJECT_VERSION}")

@@ -13,26 +13,33 @@
 //   playkit-toybox --png FILE [--select N]
 //                              writes the chooser's picture (toy N framed) and ends
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
+#include <vector>
 
+#include "built_toy_pictures.hpp"
 #include "chooser_picture.hpp"
 #include "chooser_state.hpp"
+#include "chooser_touches.hpp"
 #include "files/png_file.hpp"
 #include "files/safe_output.hpp"
 #include "sdl/held_window.hpp"
 #include "sdl/monotonic_clock.hpp"
 #include "sdl/one_toy_lock.hpp"
 #include "sdl/sdl_signals.hpp"
+#include "sdl/toy_box_handover.hpp"
 #include "sdl/window_system.hpp"
-#include "toy_pictures.hpp"
+#include "touch_exit_picture.hpp"
 #include "toy_process.hpp"
 #include "toy_watch.hpp"
 
@@ -119,6 +126,19 @@ std::optional<std::size_t> toy_under(const sdl::HeldWindow& window, int x, int y
                   int(std::int64_t(y - area.y) * PICTURE_HEIGHT / area.height));
 }
 
+// A point of the window in the chooser picture's pixels; a point left of or
+// above the picture is off it.
+PicturePoint picture_point(const sdl::HeldWindow& window, int x, int y)
+{
+    const sdl::Area area = window.picture_area();
+    if (area.width <= 0 || area.height <= 0)
+        return {-1, -1};
+    const auto along = [](int at, int start, int length, int size) {
+        return at < start ? -1 : int(std::int64_t(at - start) * size / length);
+    };
+    return {along(x, area.x, area.width, PICTURE_WIDTH), along(y, area.y, area.height, PICTURE_HEIGHT)};
+}
+
 bool write_leave_note(const std::string& path)
 {
     if (path.empty())
@@ -139,10 +159,24 @@ struct Options {
 };
 
 // The toy in front of the toy box, and what it must do by when.
+// A descriptor closed with the last copy.
+std::shared_ptr<const int> owned_descriptor(int fd)
+{
+    return {new int(fd), [](const int* owned) {
+                close(*owned);
+                delete owned;
+            }};
+}
+
 struct RunningToy {
     ToyProcess process;
     std::size_t index;
     ToyWatch watch;
+    // The toy box's end of the toy's handover socket; closed with the toy.
+    // Until the toy says it is about to hold, the toy box holds the keyboard.
+    std::shared_ptr<const int> handover;
+    bool handed_over = false;
+    std::optional<std::int64_t> ready_at;  // when the toy said it is about to hold
 };
 
 class ToyBox {
@@ -155,6 +189,10 @@ public:
 
     int run()
     {
+        // The chooser is on the screen before the holds are taken: making the
+        // window full screen the first time waits for the window manager's
+        // word (100 ms where there is none), as a toy's first picture does not.
+        show_chooser();
         m_window.hold(m_clock.now());
         m_keen_until = now_ms() + KEEN_MS;
         // The toy named on the command line comes once the toy box is in
@@ -183,10 +221,8 @@ private:
         // them, which may be after the window was first drawn.
         if (chooser_in_front() && m_window.picture_area() != m_shown_area)
             m_redraw = true;
-        if (m_redraw && chooser_in_front()) {
-            m_window.show(draw_chooser(m_state, m_pictures));
-            m_shown_area = m_window.picture_area();
-        }
+        if (m_redraw && chooser_in_front())
+            show_chooser();
         m_redraw = false;
         const bool quick = m_toy || now_ms() < m_keen_until;
         SDL_Event event;
@@ -201,30 +237,55 @@ private:
             m_done = true;
         }
         const std::int64_t now = now_ms();
+        const auto shown = std::make_tuple(m_state.blank(), m_exit.look());
         m_state.tick(now);
+        m_exit.tick(now, !m_state.toy_running() && !m_state.blank());
+        if (shown != std::make_tuple(m_state.blank(), m_exit.look()))
+            m_redraw = true;
+        hand_over_when_asked(now);
         // The focus went elsewhere first and to the toy's window later.
-        if (m_toy && !m_focused && !m_toy->watch.toy_in_front() && !chooser_in_front() &&
+        if (m_toy && m_toy->handed_over && !m_focused && !m_toy->watch.toy_in_front() && !chooser_in_front() &&
             m_window.focus_in_process(m_toy->process.pid()) == true)
             m_toy->watch.came_in_front(now);
         look_after_toy(now);
-        if (m_lock && m_lock->front_asked() && chooser_in_front()) {
-            SDL_RaiseWindow(m_window.window());
-            m_keen_until = now + KEEN_MS;
+        // A later start (the menu's entry again, a toy run by name): the
+        // chooser, or the toy in front of it, brought to the front.
+        if (m_lock && m_lock->front_asked()) {
+            if (chooser_in_front()) {
+                SDL_RaiseWindow(m_window.window());
+                m_keen_until = now + KEEN_MS;
+            } else if (!m_toy->process.bring_to_front()) {
+                say(std::string(TOY_NAMES[m_toy->index]) + " could not be asked to come to the front");
+            }
         }
         // The focus on the toy box while its toy is in front: the toy's window
         // went, or the desktop handed the focus round for a moment. The toy
         // box asks for the keyboard; granted, no window of the toy holds it
         // any more, and the toy has left the front. Once the focus goes to
         // the toy again, the toy box lets go, so as not to fight it.
-        if (m_toy && m_focused && m_toy->watch.toy_in_front()) {
+        const auto toy_window = m_toy ? m_window.window_of_process(m_toy->process.pid()) : std::nullopt;
+        if (m_toy && m_focused && m_toy->watch.toy_in_front() && toy_window &&
+            *toy_window != sdl::ProcessWindow::none) {
+            // The toy's window is still there: the window manager handed the
+            // focus round, or remakes the toy's frame (whose window then
+            // loses its grab for a moment). The toy takes the keyboard and
+            // the focus back itself; the toy box must not take them first.
+            if (m_window.holding())
+                m_window.let_go();
+        } else if (m_toy && m_focused && m_toy->watch.toy_in_front()) {
             if (!m_window.holding()) {
                 m_window.hold(m_clock.now());
                 m_keen_until = now + KEEN_MS;
             }
             if (m_window.keyboard_held())
                 m_toy->watch.left_front(now);
-        } else if (!chooser_in_front() && m_window.holding() && !m_focused) {
+        } else if (!chooser_in_front() && m_toy->handed_over && m_window.holding() && !m_focused) {
             m_window.let_go();
+        }
+        // A toy gone before it took the keyboard: everything held again.
+        if (chooser_in_front() && m_keyboard_only) {
+            m_window.let_go();
+            m_keyboard_only = false;
         }
         if (chooser_in_front() && !m_window.holding()) {
             m_window.hold(m_clock.now());
@@ -237,27 +298,36 @@ private:
         m_window.check(m_clock.now());
     }
 
+    void show_chooser()
+    {
+        RgbImage picture = draw_chooser(m_state, m_pictures);
+        if (!m_state.blank())
+            draw_touch_exit(picture, m_exit);
+        m_window.show(picture);
+        m_shown_area = m_window.picture_area();
+        m_redraw = false;
+    }
+
     void take(const SDL_Event& event)
     {
         const std::int64_t now = now_ms();
         if (m_window.take_event(event, m_clock.now()))
             return;
-        const auto before = std::make_tuple(m_state.selected(), m_state.leave_progress(), m_state.blank());
+        const auto before =
+            std::make_tuple(m_state.selected(), m_state.leave_progress(), m_state.blank(), m_exit.look());
         Action action;
         switch (event.type) {
         case SDL_KEYDOWN: action = m_state.key_down(key_press(event.key), now); break;
         case SDL_KEYUP: m_state.key_up(int(event.key.keysym.scancode)); break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which != SDL_TOUCH_MOUSEID)
+            // Not a click the window system made up from a finger: the
+            // touch exit's targets may lie over a toy.
+            if (event.button.which != SDL_TOUCH_MOUSEID && !m_exit.fingers_down() && !m_exit.look().offered)
                 action = m_state.tap(toy_under(m_window, event.button.x, event.button.y), now);
             break;
-        case SDL_FINGERDOWN: {
-            int width = 0, height = 0;
-            SDL_GetWindowSize(m_window.window(), &width, &height);
-            action = m_state.tap(
-                toy_under(m_window, int(event.tfinger.x * float(width)), int(event.tfinger.y * float(height))), now);
-            break;
-        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: action = take_finger(m_state, m_exit, finger_event(event.tfinger), now); break;
         case SDL_DISPLAYEVENT:  // a monitor's size with it: the chooser's place
             m_redraw = true;
             break;
@@ -265,10 +335,12 @@ private:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                 event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 m_state.forget_held_keys();
+                m_exit.forget_fingers();
                 m_focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                 // The focus gone to the toy's window, unless the window
                 // system tells it went elsewhere (the toy box minimised).
-                if (m_toy && !m_focused && m_window.focus_in_process(m_toy->process.pid()) != false)
+                if (m_toy && m_toy->handed_over && !m_focused &&
+                    m_window.focus_in_process(m_toy->process.pid()) != false)
                     m_toy->watch.came_in_front(now);
             }
             m_redraw = true;
@@ -286,8 +358,19 @@ private:
         default: break;
         }
         carry_out(action);
-        if (before != std::make_tuple(m_state.selected(), m_state.leave_progress(), m_state.blank()))
+        if (before != std::make_tuple(m_state.selected(), m_state.leave_progress(), m_state.blank(), m_exit.look()))
             m_redraw = true;
+    }
+
+    FingerEvent finger_event(const SDL_TouchFingerEvent& touch) const
+    {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(m_window.window(), &width, &height);
+        const FingerChange change = touch.type == SDL_FINGERDOWN ? FingerChange::down
+                                    : touch.type == SDL_FINGERUP ? FingerChange::up
+                                                                 : FingerChange::moved;
+        return {change, Finger{touch.touchId, touch.fingerId},
+                picture_point(m_window, int(touch.x * float(width)), int(touch.y * float(height)))};
     }
 
     void carry_out(const Action& action)
@@ -295,22 +378,61 @@ private:
         const std::int64_t now = now_ms();
         if (action.kind == Action::Kind::start_toy) {
             std::string error;
-            // The holds given back first, so that the toy's window can take them.
-            m_window.let_go();
-            std::optional<ToyProcess> process = ToyProcess::start(own_folder() + "/" + TOY_NAMES[action.toy], error,
-                                                                  m_lock ? m_lock->descriptor() : -1);
+            // What lets the toy's window come in front, asked while the toy
+            // box still holds (its last key's). The holds stay until the toy
+            // says it is about to take its own (hand_over_when_asked);
+            // without the socket, they are given back now, so that the toy's
+            // window can take them.
+            const std::vector<std::string> hand_over =
+                m_options.kiosk ? std::vector<std::string>{} : m_window.front_hand_over();
+            const std::optional<sdl::HandoverPair> pair = sdl::make_handover_pair();
+            if (pair) {
+                m_window.keep_keyboard_only();  // the focus and the front left to the toy's window
+                m_keyboard_only = true;
+            } else {
+                m_window.let_go();
+            }
+            m_keen_until = 0;
+            std::optional<ToyProcess> process =
+                ToyProcess::start(own_folder() + "/" + TOY_NAMES[action.toy], error, m_lock ? m_lock->descriptor() : -1,
+                                  hand_over, pair ? pair->toy : -1);
+            if (pair)
+                close(pair->toy);
+            const std::shared_ptr<const int> handover = pair ? owned_descriptor(pair->toy_box) : nullptr;
             if (!process) {
                 say("cannot start " + error);
                 m_state.toy_ended(now);
                 return;
             }
-            m_toy.emplace(RunningToy{*process, action.toy, ToyWatch(now)});
+            m_toy.emplace(RunningToy{std::move(*process), action.toy, ToyWatch(now), handover, !pair, std::nullopt});
         } else if (action.kind == Action::Kind::leave) {
             if (m_toy)
                 m_toy->watch.end_wanted(now);
             m_status = write_leave_note(m_options.leave_note) ? 0 : 1;
             m_done = true;
         }
+    }
+
+    // The toy is about to take its holds: the toy box lets go and tells it
+    // so. Its window is up: the toy is in front from now on, until the focus
+    // comes back to a toy box that can take the keyboard.
+    void hand_over_when_asked(std::int64_t now)
+    {
+        if (!m_toy || m_toy->handed_over)
+            return;
+        if (!m_toy->ready_at && sdl::toy_is_ready_to_hold(*m_toy->handover))
+            m_toy->ready_at = now;
+        // Its grab is granted only once its window is shown: until then (a
+        // second at most) the toy box keeps the keyboard.
+        if (!m_toy->ready_at || (m_window.window_of_process(m_toy->process.pid()).value_or(sdl::ProcessWindow::shown) !=
+                                     sdl::ProcessWindow::shown &&
+                                 now < *m_toy->ready_at + KEEN_MS))
+            return;
+        m_window.let_go();
+        m_keyboard_only = false;
+        sdl::let_toy_hold(*m_toy->handover);
+        m_toy->handed_over = true;
+        m_toy->watch.came_in_front(now);
     }
 
     void look_after_toy(std::int64_t now)
@@ -347,8 +469,11 @@ private:
     std::unique_ptr<sdl::OneToyLock> m_lock;
     sdl::MonotonicClock m_clock;
     ChooserState m_state;
+    // Its targets' places drawn from the clock's count at the start.
+    TouchExit m_exit{SDL_GetPerformanceCounter()};
     std::optional<RunningToy> m_toy;
     std::int64_t m_keen_until = 0;
+    bool m_keyboard_only = false;  // holding the keyboard alone while a toy starts
     sdl::Area m_shown_area;
     bool m_redraw = true;
     bool m_focused = false;
@@ -442,10 +567,7 @@ int main(int argc, char** argv)
             return usage();
         }
     }
-    std::string problems;
-    const ToyPictures pictures = make_toy_pictures(problems);
-    if (!problems.empty())
-        say("some toys have no picture: " + problems);
+    const ToyPictures pictures = built_toy_pictures();
     if (!png.empty())
         return write_picture(png, selected, pictures);
     return run_toy_box(options, pictures);

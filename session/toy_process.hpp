@@ -10,12 +10,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "common/toy_box_variables.hpp"
 
 namespace playkit::session {
-
-// The environment variable that names the one-toy lock's descriptor handed
-// to the toy (see hosts/sdl/handed_lock.hpp).
-inline constexpr const char* HANDED_LOCK_VARIABLE = "PLAYKIT_TOY_BOX_LOCK";
 
 // How a toy ended: by itself with an exit status, by a signal, or unknown
 // because it could not be waited for (it is gone all the same).
@@ -35,23 +34,38 @@ class ToyProcess {
 public:
     // Starts `program` with the toy box's environment; with `lock_fd` (an
     // open descriptor of the one-toy lock) inherited and named in
-    // HANDED_LOCK_VARIABLE. Nothing, and `error` set, when it cannot be started.
-    static std::optional<ToyProcess> start(const std::string& program, std::string& error, int lock_fd = -1);
+    // HANDED_LOCK_VARIABLE, and then the pipe for bring_to_front in
+    // HANDED_FRONT_VARIABLE; `hand_over` ("NAME=value" each) replaces the
+    // toy box's own variables of those names; `handover_fd` (the keyboard's
+    // socket, toy_box_handover.hpp) is inherited and named in
+    // HANDOVER_SOCKET_VARIABLE. Nothing, and `error` set, when it cannot be
+    // started.
+    static std::optional<ToyProcess> start(const std::string& program, std::string& error, int lock_fd = -1,
+                                           const std::vector<std::string>& hand_over = {}, int handover_fd = -1);
+    ~ToyProcess();
+    ToyProcess(ToyProcess&& other) noexcept;
+    ToyProcess& operator=(ToyProcess&&) = delete;
+    ToyProcess(const ToyProcess&) = delete;
+    ToyProcess& operator=(const ToyProcess&) = delete;
 
     // Whether it has ended, and if so how; it is reaped then. Never blocks.
     std::optional<ToyEnd> ended();
     // Asks it to end (SIGTERM), or ends it (SIGKILL); neither waits.
     void ask_to_end();
     void kill();
+    // Passes a later start's request to come to the front on to the toy;
+    // false when it has no pipe for it or the pipe is full (never waits).
+    bool bring_to_front();
     // Asks it to end and waits until it has, killing it after `patience`.
     void stop(std::chrono::milliseconds patience = std::chrono::milliseconds(2000));
     pid_t pid() const { return m_pid; }
 
 private:
-    explicit ToyProcess(pid_t pid) : m_pid(pid) {}
+    ToyProcess(pid_t pid, int front_fd) : m_pid(pid), m_front_fd(front_fd) {}
     void reaped(int status);
 
     pid_t m_pid;
+    int m_front_fd;               // the pipe's writing end; -1: none
     std::optional<ToyEnd> m_end;  // once reaped
 };
 

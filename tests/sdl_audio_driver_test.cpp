@@ -30,10 +30,10 @@ TEST(SdlAudioDriver, OnPipeWireTheDeviceOutlastsAChildsPause)
 TEST(SdlAudioDriver, TheOwnPipeWireStreamIsPausedSoonAndGoesOnFromItsFirstSample)
 {
     // Pausing costs nothing and playing again under a millisecond: it is
-    // paused as soon as a PulseAudio device is closed, and only it pauses.
+    // paused sooner than a PulseAudio device is closed, and only it pauses.
     const AudioDeviceLife own = audio_device_life(OWN_PIPEWIRE_OUTPUT);
     EXPECT_EQ(own.buffer_frames, 128);
-    EXPECT_EQ(own.idle_before_closing, Ticks{TICKS_PER_SECOND / 4});
+    EXPECT_EQ(own.idle_before_closing, Ticks{TICKS_PER_SECOND / 20});
     EXPECT_TRUE(own.pauses);
     for (const char* other : {PREFERRED_AUDIO_DRIVER, "pulseaudio", "disk", ""})
         EXPECT_FALSE(audio_device_life(other).pauses) << other;

@@ -1,10 +1,12 @@
 // The chooser's picture: where each toy is for a tap, the frame that follows
 // the choice, the typed letters of the leave word, the black of a blank
-// chooser, and the toys' own pictures shrunk into their places.
+// chooser, and the toys' own pictures shrunk into their places (and built
+// into the toy box as they are).
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "built_toy_pictures.hpp"
 #include "chooser_picture.hpp"
 #include "toy_pictures.hpp"
 
@@ -102,6 +104,16 @@ TEST(ChooserPicture, EachToyShowsAPictureOfItsOwn)
         distinct.insert(picture.rgb);
     }
     EXPECT_EQ(distinct.size(), TOY_COUNT);
+}
+
+TEST(ToyPictures, TheOnesBuiltIntoTheToyBoxAreTheOnesTheToysDrawNow)
+{
+    const ToyPictures built = built_toy_pictures();
+    for (std::size_t toy = 0; toy < TOY_COUNT; ++toy) {
+        EXPECT_EQ(built[toy].width, pictures()[toy].width) << TOY_NAMES[toy];
+        EXPECT_EQ(built[toy].height, pictures()[toy].height) << TOY_NAMES[toy];
+        EXPECT_TRUE(built[toy].rgb == pictures()[toy].rgb) << TOY_NAMES[toy];
+    }
 }
 
 TEST(ToyPictures, ShrinkingAveragesEveryOldPixelIntoExactlyOneNewOne)

@@ -125,6 +125,42 @@ TEST(ToyProcess, TheLockIsInheritedAndNamedAndNothingElseIs)
     close(closed_on_exec);
 }
 
+// What lets the toy come in front replaces what the toy box inherited of the
+// same names, and a later start's request reaches the toy through its pipe.
+TEST(ToyProcess, TheHandOverIsTheToyBoxsAndTheFrontRequestsReachTheToy)
+{
+    std::string error;
+    const LongToy toy(
+        "echo \"[$PLAYKIT_TOY_BOX_WINDOW][$DESKTOP_STARTUP_ID][$XDG_ACTIVATION_TOKEN]\" >\"$0.out\"\n"
+        "head -c 1 <&\"$PLAYKIT_TOY_BOX_FRONT\" >>\"$0.out\"\n");
+    const std::string lock = toy.folder() + "/lock";
+    const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    setenv("PLAYKIT_TOY_BOX_WINDOW", "12", 1);
+    setenv("DESKTOP_STARTUP_ID", "menu-1_TIME5", 1);
+    setenv("XDG_ACTIVATION_TOKEN", "the-menu's", 1);
+    auto process = ToyProcess::start(toy.path(), error, fd, {"XDG_ACTIVATION_TOKEN=box-token"});
+    unsetenv("PLAYKIT_TOY_BOX_WINDOW");
+    unsetenv("DESKTOP_STARTUP_ID");
+    unsetenv("XDG_ACTIVATION_TOKEN");
+    ASSERT_TRUE(process) << error;
+    EXPECT_TRUE(process->bring_to_front());
+    EXPECT_TRUE(wait_for_end(*process).by_its_own_key());
+    EXPECT_FALSE(process->bring_to_front()) << "the toy has ended";
+    std::ifstream out(toy.path() + ".out");
+    std::string line, front;
+    std::getline(out, line);
+    std::getline(out, front);
+    EXPECT_EQ(line, "[][][box-token]") << "the toy box's hand-over in place of what it inherited";
+    EXPECT_EQ(front, "f");
+    close(fd);
+    // A toy started without the lock is never asked to the front.
+    auto alone = ToyProcess::start("/bin/true", error);
+    ASSERT_TRUE(alone) << error;
+    EXPECT_FALSE(alone->bring_to_front());
+    wait_for_end(*alone);
+}
+
 TEST(ToyProcess, TheToyDiesWithItsParent)
 {
     // A child of this test stands for the toy box: it starts the toy and is

@@ -15,8 +15,9 @@ AudioDeviceLife audio_device_life(std::string_view driver)
     if (driver == OWN_PIPEWIRE_OUTPUT) {
         // 2.7 ms, as below. A paused stream is not scheduled at all and
         // plays again within a millisecond, so it is paused as soon as the
-        // player has been idle a moment, as a PulseAudio device is closed.
-        return {128, Ticks{TICKS_PER_SECOND / 4}, true};
+        // player has been idle a moment: the player is idle once the last
+        // samples are pulled, and the graph takes them within two buffers.
+        return {128, Ticks{TICKS_PER_SECOND / 20}, true};
     }
     if (driver == PREFERRED_AUDIO_DRIVER) {
         // 2.7 ms: PipeWire runs its graph at the smallest buffer its clients

@@ -5,10 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "common/toy_box_variables.hpp"
 #include "playkit/run_program.hpp"
 #include "sdl/alsa_messages.hpp"
 #include "sdl/handed_lock.hpp"
 #include "sdl/sdl_host.hpp"
+#include "sdl/toy_box_handover.hpp"
 #include "sdl/window_system.hpp"
 
 namespace playkit::sdl {
@@ -20,7 +22,9 @@ int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
     // One toy at a time on a desktop: a second start brings the first to
     // the front instead, before it opens a window of its own. A toy started
     // by the toy box has the toy box's lock, and the toy box answers for it.
-    const bool handed = holds_handed_lock(std::getenv("PLAYKIT_TOY_BOX_LOCK"));
+    const bool handed = holds_handed_lock(std::getenv(HANDED_LOCK_VARIABLE));
+    const int handed_front = handed_front_requests(std::getenv(HANDED_FRONT_VARIABLE));
+    const std::optional<int> handover = take_handover(std::getenv(HANDOVER_SOCKET_VARIABLE));
     const char* display = lock_display_name(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
     OneToyLock::Answer place;
     if (!handed)
@@ -40,6 +44,9 @@ int run_on_desktop(std::string_view toy_name, ToyMain toy_main)
     if (place.outcome == OneToyLock::Outcome::no_lock && !handed)
         warnings.say(no_lock_line(place));
     host->answer_front_requests(std::move(place.lock));
+    if (handed)
+        host->answer_handed_front_requests(handed_front);
+    host->take_keyboard_from_toy_box(handover);
     return run_program(*host, toy_main);
 }
 

@@ -102,6 +102,12 @@ void HeldWindow::ask_again(Ticks now)
         m_window_system.focus_gained(now);
 }
 
+void HeldWindow::keep_keyboard_only()
+{
+    if (m_holding && m_holds)
+        m_window_system.keep_keyboard_only();
+}
+
 void HeldWindow::let_go()
 {
     if (m_holding && m_holds)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "playkit/screen.hpp"
 #include "playkit/time.hpp"
@@ -51,6 +52,9 @@ public:
     // While holding: asks for the keyboard and the focus again at once, as
     // when the focus comes back (for the moments after another window went).
     void ask_again(Ticks now);
+    // While holding: the keyboard kept, the focus and the front no longer
+    // asked for (while the toy box's toy comes in front), until let_go.
+    void keep_keyboard_only();
     // Every event SDL queued, before the program looks at it: true when it
     // was the window system's or a cover's alone.
     bool take_event(const SDL_Event& event, Ticks now);
@@ -60,6 +64,15 @@ public:
     // Whether the focus is on a window of process `pid`; nothing where the
     // window system does not tell.
     std::optional<bool> focus_in_process(long pid) const { return m_window_system.focus_in_process(window(), pid); }
+    // How far process `pid` has a window shown; nothing where the window
+    // system does not tell.
+    std::optional<ProcessWindow> window_of_process(long pid) const
+    {
+        return m_window_system.window_of_process(window(), pid);
+    }
+    // The environment for a program started now to come in front of the
+    // window (see WindowSystem::front_hand_over); asked while holding.
+    std::vector<std::string> front_hand_over() { return m_window_system.front_hand_over(window()); }
     // Another program destroyed the window.
     bool gone() const { return m_gone; }
 

@@ -7,17 +7,20 @@
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
+#include "sdl/pull_ahead.hpp"
 #include "sdl/sound_link.hpp"
 
 namespace playkit::sdl {
 
 struct PipeWireOutput::State {
-    Pull pull = nullptr;
-    void* userdata = nullptr;
     int buffer_frames = 0;
 
     pw_thread_loop* loop = nullptr;
@@ -33,6 +36,19 @@ struct PipeWireOutput::State {
     bool synced = false;
     int sinks = 0;
     std::atomic<bool> gone{false};
+    int gone_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+
+    // The stream's samples, pulled PULL_FRAMES at a time (the loop's data
+    // thread fills from it).
+    std::unique_ptr<PullAhead> ahead;
+
+    void go()
+    {
+        if (!gone.exchange(true) && gone_fd >= 0) {
+            const std::uint64_t one = 1;
+            (void)write(gone_fd, &one, sizeof one);
+        }
+    }
 
     ~State()
     {
@@ -48,6 +64,8 @@ struct PipeWireOutput::State {
             pw_context_destroy(context);
         if (loop)
             pw_thread_loop_destroy(loop);
+        if (gone_fd >= 0)
+            close(gone_fd);
     }
 };
 
@@ -68,7 +86,7 @@ void on_core_error(void* data, std::uint32_t id, int /*seq*/, int /*res*/, const
 {
     auto& state = *static_cast<State*>(data);
     if (id == PW_ID_CORE) {  // the connection to the server: it has gone
-        state.gone.store(true);
+        state.go();
         pw_thread_loop_signal(state.loop, false);
     }
 }
@@ -87,7 +105,7 @@ void on_global(void* data, std::uint32_t /*id*/, std::uint32_t /*permissions*/, 
 void on_stream_state(void* data, pw_stream_state /*old*/, pw_stream_state now, const char* /*error*/)
 {
     if (now == PW_STREAM_STATE_ERROR)
-        static_cast<State*>(data)->gone.store(true);
+        static_cast<State*>(data)->go();
 }
 
 void on_process(void* data)
@@ -103,7 +121,7 @@ void on_process(void* data)
             frames = std::uint32_t(buffer->requested);
         if (frames > sound_link::MAX_PULL_FRAMES)
             frames = sound_link::MAX_PULL_FRAMES;
-        state.pull(state.userdata, static_cast<std::int16_t*>(out.data), int(frames));
+        state.ahead->fill(static_cast<std::int16_t*>(out.data), frames);
         out.chunk->offset = 0;
         out.chunk->stride = sizeof(std::int16_t);
         out.chunk->size = frames * sizeof(std::int16_t);
@@ -153,8 +171,7 @@ std::unique_ptr<PipeWireOutput> PipeWireOutput::connect(Pull pull, void* userdat
 {
     pw_init(nullptr, nullptr);
     auto state = std::make_unique<State>();
-    state->pull = pull;
-    state->userdata = userdata;
+    state->ahead = std::make_unique<PullAhead>(pull, userdata, PULL_FRAMES);
     state->buffer_frames = buffer_frames;
     state->loop = pw_thread_loop_new("sound", nullptr);
     if (!state->loop) {
@@ -200,6 +217,10 @@ void PipeWireOutput::play(bool on)
 {
     State& state = *m_state;
     pw_thread_loop_lock(state.loop);
+    // Going on again, the stream begins with a fresh pull: what was pulled
+    // before the pause is silence the player has already left behind.
+    if (on)
+        state.ahead->drop();
     if (state.stream) {
         pw_stream_set_active(state.stream, on);
     } else if (on) {
@@ -220,9 +241,9 @@ void PipeWireOutput::play(bool on)
             const auto flags =
                 pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS);
             if (pw_stream_connect(state.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) != 0)
-                state.gone.store(true);
+                state.go();
         } else {
-            state.gone.store(true);
+            state.go();
         }
     }
     pw_thread_loop_unlock(state.loop);
@@ -231,6 +252,11 @@ void PipeWireOutput::play(bool on)
 bool PipeWireOutput::lost() const
 {
     return m_state->gone.load();
+}
+
+int PipeWireOutput::lost_fd() const
+{
+    return m_state->gone_fd;
 }
 
 }  // namespace playkit::sdl

@@ -76,8 +76,6 @@ public:
     // The player starts on the clock; the device is opened at the first sound.
     void start(Ticks now);
 
-    SDL_AudioDeviceID device() const { return m_device; }
-
     // The program thread's side; attach/detach/stop take the hold themselves.
     // Releasing the hold with entries queued opens a closed device.
     void attach(SoundQueue& queue);
@@ -110,9 +108,6 @@ public:
     std::uint64_t steps() const;
     void wait_for_step(std::uint64_t seen, std::chrono::steady_clock::time_point until);
 
-    // SDL says the device has gone: close it and go on from the clock at `now`.
-    void lose_device(Ticks now);
-
     // Ends the sound process, waiting a moment at most for the kernel to
     // have ended it; false when it has not.
     bool finish();
@@ -123,6 +118,9 @@ private:
 
     void open_device(Ticks now);
     void close_device(Ticks now);
+    // The sound process says the device has gone: close it and go on from
+    // the clock at `now`.
+    void lose_device(Ticks now);
     void sound_lost(const char* line);
     // May the device be asked for now (started, not open or opening, a
     // second after the last failure)?

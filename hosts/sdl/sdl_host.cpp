@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <utility>
 
@@ -12,8 +13,10 @@
 #include "common/variable_set.hpp"
 #include "playkit/errors.hpp"
 #include "sdl/audio_driver.hpp"
+#include "sdl/handed_lock.hpp"
 #include "sdl/sdl_keymap.hpp"
 #include "sdl/sdl_signals.hpp"
+#include "sdl/toy_box_handover.hpp"
 #include "sdl/video_driver.hpp"
 
 namespace playkit::sdl {
@@ -30,6 +33,9 @@ constexpr Ticks LONGEST_WAIT{TICKS_PER_SECOND / 60};
 constexpr Ticks QUIET_AFTER{TICKS_PER_SECOND};
 // See SdlHost::finish_start_when_due.
 constexpr Ticks START_GRACE{TICKS_PER_SECOND / 4};
+// How long a toy waits for the toy box to let go of the keyboard: it answers
+// within a few milliseconds; one that does not keeps the toy back no longer.
+constexpr std::chrono::milliseconds HANDOVER_PATIENCE{500};
 
 }  // namespace
 
@@ -128,6 +134,10 @@ void SdlHost::finish_start()
     // The cursor hidden and the screensaver held off, on every window system.
     SDL_DisableScreenSaver();
     SDL_ShowCursor(SDL_DISABLE);
+    if (m_handover) {
+        say_ready_and_wait(*m_handover, HANDOVER_PATIENCE);
+        m_handover.reset();
+    }
     m_window_system->take_holds(m_display->window(), m_clock.now());
     // Without a window manager SDL waits 100 ms for one to confirm the
     // full-screen state; the first picture is up by then. The covers come
@@ -241,10 +251,6 @@ void SdlHost::take_event(const SDL_Event& event)
         default: break;
         }
         break;
-    case SDL_AUDIODEVICEREMOVED:
-        if (!event.adevice.iscapture && event.adevice.which == m_audio->device())
-            m_audio->lose_device(m_clock.now());
-        break;
     default: break;
     }
 }
@@ -303,7 +309,7 @@ void SdlHost::take_turn(const Screen& screen, Pump pump)
         m_covers->check(m_display->window(), now);
         m_window_system->hold_windows(m_covers->windows());
     }
-    if (m_lock && m_lock->front_asked())
+    if ((m_lock && m_lock->front_asked()) || handed_front_asked(m_handed_front_fd))
         bring_to_front(now);
     m_audio->catch_up(now);
     m_audio->look_after(now);

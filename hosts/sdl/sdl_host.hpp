@@ -98,6 +98,12 @@ public:
     // Keeps the one-toy lock for the run and brings the window to the front
     // whenever a later start asks for it.
     void answer_front_requests(std::unique_ptr<OneToyLock> lock) { m_lock = std::move(lock); }
+    // Brings the window to the front whenever the toy box that started the
+    // toy passes on such a request through `fd` (handed_lock.hpp); -1: none.
+    void answer_handed_front_requests(int fd) { m_handed_front_fd = fd; }
+    // Started by the toy box: the socket on which the toy says, right before
+    // it takes its holds, that the toy box may let go (toy_box_handover.hpp).
+    void take_keyboard_from_toy_box(std::optional<int> handover) { m_handover = handover; }
 
 private:
     enum class RestEnd { at_time, at_key_or_time };
@@ -142,6 +148,8 @@ private:
     std::unique_ptr<MonitorCovers> m_covers;  // from the first frame on
     std::unique_ptr<SdlAudio> m_audio;
     std::unique_ptr<OneToyLock> m_lock;  // none when the session has no runtime folder
+    int m_handed_front_fd = -1;          // kept for the run
+    std::optional<int> m_handover;       // until the holds are first taken
 
     PollPacer m_pacer;
     KeyIntake m_intake;

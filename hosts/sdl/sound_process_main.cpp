@@ -152,19 +152,24 @@ int run_sound_process()
     bool started = false;  // SDL's driver
     SDL_AudioDeviceID device = 0;
     while (true) {
-        pollfd fd{CONTROL_FD, POLLIN, 0};
-        const bool watching = device != 0 || (own && !callback.lost.load());
-        const int ready = poll(&fd, 1, watching ? DEVICE_CHECK_MS : -1);
+        // SDL's open device is looked at every DEVICE_CHECK_MS; the own
+        // stream says itself when it is lost, so nothing wakes this process
+        // while it is paused.
+        const int own_lost_fd = own && !callback.lost.load() ? own->lost_fd() : -1;
+        pollfd fds[2] = {{CONTROL_FD, POLLIN, 0}, {own_lost_fd, POLLIN, 0}};
+        const bool watching = device != 0 || (own && !callback.lost.load() && own_lost_fd < 0);
+        const int ready = poll(fds, 2, watching ? DEVICE_CHECK_MS : -1);
         if (ready < 0)
             continue;  // a signal
-        if (ready == 0) {
+        if (ready == 0 || fds[1].revents != 0) {
             const bool gone = own ? own->lost() : SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
             if (gone && !callback.lost.load()) {
                 callback.lost.store(true);
                 tell(LOST);
             }
-            continue;
         }
+        if (fds[0].revents == 0)
+            continue;
         char request = 0;
         if (recv(CONTROL_FD, &request, 1, 0) != 1)
             break;  // the toy has gone or let go

@@ -40,6 +40,7 @@ DesktopAround ready_window_systems(const char* wayland_display, const char* curr
 {
     DesktopAround desktop;
     desktop.wayland_display_named = variable_set(wayland_display);
+    desktop.front_hand_over = take_front_hand_over();
     if (desktop.wayland_display_named)
         desktop.wayland = wayland_desktop_offers(current_desktop);
     ignore_x11_errors();

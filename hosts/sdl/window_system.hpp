@@ -17,6 +17,7 @@
 #include <SDL_video.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "playkit/time.hpp"
+#include "sdl/front_hand_over.hpp"
 #include "sdl/monitors.hpp"
 #include "sdl/warnings.hpp"
 #include "sdl/wayland/desktop_offers.hpp"
@@ -40,6 +42,9 @@ struct DesktopAround {
     // Whether WAYLAND_DISPLAY names a Wayland display at all, answering or
     // not: an X server then is taken for that desktop's Xwayland.
     bool wayland_display_named = false;
+    // What the program that started this one passed for its first window
+    // to come in front (X11's part; SDL reads Wayland's token itself).
+    FrontHandOver front_hand_over;
 
     // A kiosk shows one program over every monitor: no covers there.
     bool kiosk() const { return wayland && wayland->compositor == Compositor::kiosk; }
@@ -81,6 +86,9 @@ enum class WindowSystemKind {
 
 // The window system of the video driver SDL runs, by the driver's name.
 WindowSystemKind window_system_kind(std::string_view video_driver);
+
+// How far a window of another process is shown (ordered: the most shown last).
+enum class ProcessWindow : std::uint8_t { none, mapped, shown };
 
 // The contract, in the order the host calls it (sdl_host.cpp, sdl_display.cpp,
 // monitor_covers.cpp): open, once SDL's video has started; then, as the
@@ -159,6 +167,10 @@ public:
     // Takes back what is missing when that is due. At every turn of the
     // host's loop once the holds are taken.
     virtual void check_holds(Ticks /*now*/) {}
+    // The toy box, while the toy it starts comes: the holds taken keep the
+    // keyboard but no longer ask for the focus or the front, until
+    // give_back_holds (X11: the grabs alone; elsewhere nothing changes).
+    virtual void keep_keyboard_only() {}
     // Takes the desktop's answers. After every pump of SDL's events, from
     // the toy's opening on.
     virtual void follow_holds(Ticks /*now*/) {}
@@ -185,6 +197,21 @@ public:
     // toy), as far as the window system tells (X11: the window's
     // _NET_WM_PID); nothing where it does not. `own` is any window of ours.
     virtual std::optional<bool> focus_in_process(SDL_Window* /*own*/, long /*pid*/) const { return std::nullopt; }
+    // Whether process `pid` (the toy box's toy) has a window shown, or
+    // mapped inside a window manager's frame hidden for the moment, or none,
+    // as far as the window system tells (X11: by _NET_WM_PID); nothing where
+    // it does not.
+    virtual std::optional<ProcessWindow> window_of_process(SDL_Window* /*own*/, long /*pid*/) const
+    {
+        return std::nullopt;
+    }
+    // The environment ("NAME=value" each, of FRONT_HAND_OVER_VARIABLES) for
+    // a program started now to open its window in front of `own`, as far as
+    // the desktop allows that (X11: `own` as its transient parent, the last
+    // key's time as its user time; Wayland: an activation token for the
+    // last key). Asked by the toy box as it starts a toy, while it still
+    // holds.
+    virtual std::vector<std::string> front_hand_over(SDL_Window* /*own*/) { return {}; }
     // Readies SDL to destroy a window another program has destroyed: the
     // toy's after window_gone (once, as the host closes, before SDL destroys
     // it), a cover that went while the toy ran (before the covers are laid

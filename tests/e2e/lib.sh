@@ -86,9 +86,19 @@ stop_pids() {
   for pid in "$@"; do wait "$pid" 2>/dev/null || true; done
 }
 
+# own_child PID: the process is this shell's child, not another's that was
+# given the number of one of ours that has ended.
+own_child() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  read -r _ stat _ <<<"$stat"
+  [ "$stat" = "$$" ]
+}
+
 cleanup() {
   local i reversed=()
-  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do reversed+=("${PIDS[i]}"); done
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do own_child "${PIDS[i]}" && reversed+=("${PIDS[i]}"); done
   [ "${#reversed[@]}" = 0 ] || stop_pids "${reversed[@]}"
   if [ "${KEEP_E2E_WORK:-0}" = 1 ]; then echo "$TEST_NAME: files kept in $WORK"; else rm -rf "$WORK"; fi
 }

@@ -7,7 +7,8 @@
 # toy box or of a toy says so and ends. Then its faults, with stand-in toys:
 # a toy that never shows a window and ignores SIGTERM is asked, then killed,
 # and the chooser comes back (a close request meanwhile does not end it); the leave word typed while a toy starts ends the
-# toy box and its toy; a toy box killed takes its toy with it. And the
+# toy box and its toy; a toy box killed takes its toy with it; a later start
+# while a toy runs has the toy asked to come to the front. And the
 # session: it gives up only after three quick failures in a row.
 . "$(dirname "$0")/lib.sh"
 keyboard_held() { if python3 "$E2E_DIR/xclient.py" keyboard-free; then echo "the keyboard is free"; return 1; fi; }
@@ -44,6 +45,40 @@ end_toy() {  # PID
   done
   fail "the toy did not end on Shift-Tab"
 }
+# The toy's window as the toy box handed it over, for the window manager to
+# let it in front: its startup id the toy box's, its user time no earlier
+# than that id's time, and full screen (it opened as the toy box's
+# transient, and stays one where the window manager lets a transient be
+# full screen: openbox; xfwm4 does not, and it is a window of its own there).
+handed_over() {  # TOY_WINDOW BOX_PID
+  local id time
+  xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || { echo "$(xprop -id "$1" _NET_WM_STATE)"; return 1; }
+  id=$(xprop -id "$1" _NET_STARTUP_ID | sed -n 's/.* = "\(.*\)"$/\1/p')
+  [[ $id =~ ^playkit-toybox-$2-[0-9]+_TIME([0-9]+)$ ]] || { echo "_NET_STARTUP_ID: \"$id\""; return 1; }
+  time=$(xprop -id "$1" _NET_WM_USER_TIME | sed -n 's/.* = //p')
+  [[ $time =~ ^[0-9]+$ ]] && ((time >= BASH_REMATCH[1])) || { echo "_NET_WM_USER_TIME: \"$time\" for $id"; return 1; }
+}
+# The toy's window stacked above the toy box's (the window manager's list,
+# bottom to top): shown, not only focused. openbox's list only: xfwm4's does
+# not follow its full-screen layer (it lists the toy box last while the toy
+# is shown), and tests/e2e/wayland/toy_box_handover.sh looks at its screen.
+stacked_above() {  # TOY_WINDOW BOX_WINDOW
+  local list toy=-1 box=-1 i=0 id
+  list=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+  for id in $list; do
+    [ $((id)) = $(($1)) ] && toy=$i
+    [ $((id)) = $(($2)) ] && box=$i
+    i=$((i + 1))
+  done
+  ((toy > box && box >= 0)) || { echo "the toy's window at $toy, the toy box's at $box of: $list"; return 1; }
+}
+# A toy run by itself: none of it.
+alone() {  # WINDOW
+  local property
+  for property in WM_TRANSIENT_FOR _NET_STARTUP_ID; do
+    xprop -id "$1" "$property" | grep -q 'not found' || { echo "$(xprop -id "$1" "$property")"; return 1; }
+  done
+}
 export XDG_RUNTIME_DIR=$WORK/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export SDL_AUDIODRIVER=dummy
@@ -61,6 +96,8 @@ hand_over() {  # WM: the toy in front and back, under a stream of keys
   xprop -id "$WINDOW" WM_CLASS | grep -q '"popnote"' || fail "$wm: popnote's window class: $(xprop -id "$WINDOW" WM_CLASS)"
   window=$(xdotool search --all --onlyvisible --pid "$box" --name '^playkit-toybox$' | head -n 1)
   [ -n "$window" ] || fail "$wm: no window of the toy box"
+  wait_for "popnote handed over" 5 handed_over "$WINDOW" "$box"
+  [ "$wm" != openbox ] || wait_for "popnote stacked above the toy box" 5 stacked_above "$WINDOW" "$window"
   for round in 1 2 3; do
     stream_keys 2 &
     local streaming=$!
@@ -79,6 +116,8 @@ hand_over() {  # WM: the toy in front and back, under a stream of keys
     wait_window "$toy" popnote
     wait_focused "$WINDOW"
     wait_for "the keyboard held by popnote" "" keyboard_held
+    wait_for "popnote handed over" 5 handed_over "$WINDOW" "$box"
+    [ "$wm" != openbox ] || wait_for "popnote stacked above the toy box" 5 stacked_above "$WINDOW" "$window"
   done
   # One toy at a time: the toy box holds the place, and answers for its toy.
   local status=0
@@ -109,6 +148,28 @@ stop_wm
 start_xfwm4
 wait_for "xfwm4 to manage the display" "" wmctrl -m
 hand_over xfwm4
+# A toy run by itself opens its window as ever; what a launcher passes (a
+# startup id with its time) it carries, and values that are not well made it
+# drops, and runs.
+alone_case() {  # NAME [VAR=VALUE...]
+  local name=$1
+  shift
+  start_toy popnote "$@"
+  if [ "$name" = launcher ]; then
+    xprop -id "$TOY_WINDOW" _NET_STARTUP_ID | grep -qx '_NET_STARTUP_ID(UTF8_STRING) = "menu-7_TIME1234"' &&
+      xprop -id "$TOY_WINDOW" _NET_WM_USER_TIME | grep -qx '_NET_WM_USER_TIME(CARDINAL) = 1234' ||
+      fail "popnote from a launcher: $(xprop -id "$TOY_WINDOW" _NET_STARTUP_ID _NET_WM_USER_TIME)"
+    xprop -id "$TOY_WINDOW" WM_TRANSIENT_FOR | grep -q 'not found' || fail "popnote from a launcher: a transient"
+  else
+    alone "$TOY_WINDOW" || fail "popnote $name: $(alone "$TOY_WINDOW")"
+  fi
+  quit_with shift+Tab
+  expect_exit 0
+}
+alone_case alone
+alone_case launcher DESKTOP_STARTUP_ID=menu-7_TIME1234
+alone_case "with values not well made" PLAYKIT_TOY_BOX_WINDOW=0x20000000 "DESKTOP_STARTUP_ID=two words_TIME5" \
+  "XDG_ACTIVATION_TOKEN=$(printf 'a\tb')"
 
 # The faults, with a stand-in beside a copy of the toy box: it shows no
 # window and ignores SIGTERM.
@@ -154,6 +215,32 @@ wait_for "the stand-in to start" "" toy_of "$box" "$WORK/box/popnote"
 toy=$WAIT_SEEN
 kill -9 "$box"
 wait_gone "$toy"
+
+# A later start while a toy runs (the menu's entry again, a toy run by name)
+# says so as ever and passes the request to come to the front on to the toy,
+# which holds the toy box's lock and so is not asked itself: here a stand-in
+# that notes each request on its pipe.
+mkdir "$WORK/front"
+cp "$BUILD/playkit-toybox" "$WORK/front/"
+printf '#!/bin/bash\nwhile IFS= read -r -n 1 -u "$PLAYKIT_TOY_BOX_FRONT" c; do echo "asked $c" >>"%s"; done\n' \
+  "$WORK/front.log" >"$WORK/front/popnote"
+chmod +x "$WORK/front/popnote"
+# (The killed stand-in's last sleep may hold the lock it inherited a moment longer.)
+lock_free() { local f; for f in "$XDG_RUNTIME_DIR"/playkit-toys-*.lock; do flock -n "$f" true || { echo "$f held"; return 1; }; done; }
+wait_for "the one-toy lock free" "" lock_free
+spawn front "$WORK/front/playkit-toybox" popnote
+box=$SPAWNED
+wait_for "the stand-in to start" "" toy_of "$box" "$WORK/front/popnote"
+for later in "$WORK/front/playkit-toybox draw" "$BUILD/draw"; do
+  status=0
+  timeout 20 $later 2>"$WORK/later.err" || status=$?
+  [ "$status" = 0 ] && grep -q '^playkit-toybox is already running.*: brought it to the front$' "$WORK/later.err" ||
+    fail "$later while the toy box ran a toy ended with $status saying: $(cat "$WORK/later.err")"
+done
+asked_twice() { [ "$(grep -cx 'asked f' "$WORK/front.log" 2>/dev/null)" = 2 ] || { echo "$(cat "$WORK/front.log" 2>/dev/null)"; return 1; }; }
+wait_for "the toy asked to the front twice" 5 asked_twice
+kill "$box"
+wait_gone "$box"
 
 # The session starts cage again after a quick failure, and gives up only
 # after three in a row, saying so (here a cage that fails at once).

@@ -27,13 +27,16 @@ smash_on() {  # WM
   wait_for "popnote under the toy box" "" sh -c "ps -o pid= --ppid $box | grep -q ."
   wait_for "the toy box's window" "" window_of "$box" playkit-toybox
   window=$WAIT_SEEN
+  # As a child meets it: the smash comes once the toy is in front (before
+  # any window is up, nothing can hold the keyboard).
+  wait_for "popnote in front" "" sh -c "[ \"\$(xdotool getwindowfocus getwindowpid 2>/dev/null)\" = \"\$(ps -o pid= --ppid $box | tr -d ' ')\" ]"
   xmodmap -pke >"$WORK/keys.txt"
   python3 "$E2E_DIR/session/smash.py" "$seconds" "${SMASH_SEED:-$RANDOM}" "$WORK/keys.txt" "$WORK/smash-$wm.txt" \
     >"$WORK/smash-$wm.xdo"
   spawn "smash-$wm" xdotool "$WORK/smash-$wm.xdo"
   smash=$SPAWNED
   declare -A first_seen=()
-  local started=0 away_since="" longest_away=0 samples=0 now
+  local started=0 away_since="" away_seen="" longest_away=0 samples=0 now
   while alive "$smash"; do
     alive "$box" || fail "$wm: the toy box ended during the smash"
     now=$(now_ms)
@@ -46,6 +49,9 @@ smash_on() {  # WM
     if [ -z "$toys" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" != "$window" ]; then
       away_since=${away_since:-$now}
       ((now - away_since > longest_away)) && longest_away=$((now - away_since))
+      # What the desktop shows instead, once, for the failure's report.
+      ((now - away_since > 500)) && [ -z "$away_seen" ] &&
+        away_seen="focus on $(xdotool getwindowfocus getwindowname 2>&1 | head -n 1); the toy box's window:$(xprop -id "$window" WM_STATE _NET_WM_STATE _NET_WM_DESKTOP 2>&1 | tr '\n' ' '); the desktop shown: $(xprop -root _NET_CURRENT_DESKTOP 2>&1)"
     else
       away_since=""
     fi
@@ -54,7 +60,7 @@ smash_on() {  # WM
   done
   wait "$smash" || fail "$wm: xdotool failed to play the smash"
   [ "$(keys_elsewhere)" = 0 ] || fail "$wm: $(keys_elsewhere) key(s) of the smash reached another program's window"
-  ((longest_away <= 500)) || fail "$wm: with no toy running the focus was away from the toy box for $longest_away ms"
+  ((longest_away <= 500)) || fail "$wm: with no toy running the focus was away from the toy box for $longest_away ms ($away_seen)"
   for toy in $(toys_of "$box"); do
     local name
     name=$(basename "$(readlink "/proc/$toy/exe" 2>/dev/null)")

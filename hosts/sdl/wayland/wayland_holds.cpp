@@ -5,6 +5,8 @@
 #include <SDL_syswm.h>
 #include <wayland-client.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 
 #include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
 #include "pointer-constraints-unstable-v1-client-protocol.h"
+#include "xdg-activation-v1-client-protocol.h"
 
 namespace playkit::sdl {
 
@@ -36,6 +39,10 @@ struct WaylandHolds::Objects {
     zwp_pointer_constraints_v1* constraints = nullptr;
     wl_seat* seat = nullptr;
     wl_pointer* pointer = nullptr;
+    wl_keyboard* keyboard = nullptr;  // for the serial of the last key
+    xdg_activation_v1* activation = nullptr;
+    std::uint32_t last_key_serial = 0;
+    bool key_seen = false;
     std::vector<std::unique_ptr<Inhibitor>> inhibitors;  // the toy's window first
     zwp_confined_pointer_v1* confinement = nullptr;
     DesktopOffers* offers = nullptr;
@@ -60,7 +67,36 @@ void on_unconfined(void* data, zwp_confined_pointer_v1*)
 
 const zwp_confined_pointer_v1_listener CONFINEMENT_LISTENER{on_confined, on_unconfined};
 
+// The keyboard's events as SDL's own keyboard gets them; only a key's serial
+// is kept (what an activation token is asked with).
+void on_keymap(void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t)
+{
+    close(fd);
+}
+void on_enter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
+void on_leave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
+void on_key(void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t, std::uint32_t, std::uint32_t state)
+{
+    auto* o = static_cast<Objects*>(data);
+    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) {
+        o->last_key_serial = serial;
+        o->key_seen = true;
+    }
+}
+void on_modifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
+void on_repeat_info(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+
+const wl_keyboard_listener KEYBOARD_LISTENER{on_keymap, on_enter, on_leave, on_key, on_modifiers, on_repeat_info};
+
+void on_token(void* data, xdg_activation_token_v1*, const char* token)
+{
+    *static_cast<std::optional<std::string>*>(data) = token;
+}
+
+const xdg_activation_token_v1_listener TOKEN_LISTENER{on_token};
+
 // The pointer comes and goes with the seat's mice; so does its confinement.
+// The keyboard too.
 void on_capabilities(void* data, wl_seat* seat, std::uint32_t capabilities)
 {
     auto* o = static_cast<Objects*>(data);
@@ -79,6 +115,14 @@ void on_capabilities(void* data, wl_seat* seat, std::uint32_t capabilities)
         *o->pointer_confined = false;
         wl_pointer_destroy(o->pointer);
         o->pointer = nullptr;
+    }
+    const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+    if (keyboard && !o->keyboard) {
+        o->keyboard = wl_seat_get_keyboard(seat);
+        wl_keyboard_add_listener(o->keyboard, &KEYBOARD_LISTENER, o);
+    } else if (!keyboard && o->keyboard) {
+        wl_keyboard_destroy(o->keyboard);
+        o->keyboard = nullptr;
     }
 }
 
@@ -106,6 +150,9 @@ void on_global(void* data, wl_registry* registry, std::uint32_t name, const char
         offers.pointer_constraints = true;
         if (o->bind && !o->constraints)
             o->constraints = bind<zwp_pointer_constraints_v1>(registry, name, zwp_pointer_constraints_v1_interface, 1);
+    } else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0) {
+        if (o->bind && !o->activation)
+            o->activation = bind<xdg_activation_v1>(registry, name, xdg_activation_v1_interface, 1);
     } else if (std::strcmp(interface, "zwp_idle_inhibit_manager_v1") == 0) {
         offers.idle_inhibit = true;
     } else if (std::strcmp(interface, "zwp_xwayland_keyboard_grab_manager_v1") == 0) {
@@ -177,6 +224,10 @@ WaylandHolds::~WaylandHolds()
         zwp_confined_pointer_v1_destroy(o.confinement);
     if (o.pointer)
         wl_pointer_destroy(o.pointer);
+    if (o.keyboard)
+        wl_keyboard_destroy(o.keyboard);
+    if (o.activation)
+        xdg_activation_v1_destroy(o.activation);
     if (o.shortcuts_manager)
         zwp_keyboard_shortcuts_inhibit_manager_v1_destroy(o.shortcuts_manager);
     if (o.constraints)
@@ -240,6 +291,31 @@ bool WaylandHolds::shortcuts_active() const
     const auto& inhibitors = m_objects->inhibitors;
     return std::any_of(inhibitors.begin(), inhibitors.end(),
                        [](const std::unique_ptr<Inhibitor>& i) { return i->active; });
+}
+
+std::optional<std::string> WaylandHolds::activation_token()
+{
+    Objects& o = *m_objects;
+    dispatch();  // a key read with SDL's events
+    if (!o.activation || !o.surface || connection_lost())
+        return std::nullopt;
+    std::optional<std::string> token;
+    xdg_activation_token_v1* asked = xdg_activation_v1_get_activation_token(o.activation);
+    xdg_activation_token_v1_add_listener(asked, &TOKEN_LISTENER, &token);
+    // Before any key (a toy named on the command line) the surface alone:
+    // the desktop decides what such a token is worth.
+    if (o.key_seen && o.seat)
+        xdg_activation_token_v1_set_serial(asked, o.last_key_serial, o.seat);
+    xdg_activation_token_v1_set_surface(asked, o.surface);
+    xdg_activation_token_v1_commit(asked);
+    // The desktop answers the commit at once; a second round trip for one
+    // that answers a moment later.
+    for (int round = 0; round < 2 && !token; ++round)
+        if (wl_display_roundtrip_queue(m_display, o.queue) < 0)
+            break;
+    xdg_activation_token_v1_destroy(asked);
+    wl_display_flush(m_display);
+    return token;
 }
 
 bool WaylandHolds::has_pointer() const

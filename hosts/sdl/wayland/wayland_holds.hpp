@@ -9,6 +9,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "sdl/wayland/wayland_hold_report.hpp"
 
@@ -43,6 +44,11 @@ public:
     bool connection_lost() const;
     // Whether one of the inhibitors is active (the focused window's).
     bool shortcuts_active() const;
+    // An activation token for another program's window to come in front,
+    // asked with the window's surface and the last key's serial (when a key
+    // came); nothing when the desktop offers none. Waits for the desktop's
+    // answer.
+    std::optional<std::string> activation_token();
     // Whether the seat has a pointer at all, and whether it is confined.
     bool has_pointer() const;
     bool pointer_confined() const { return m_pointer_confined; }

@@ -58,6 +58,13 @@ public:
         m_holds.reset();
     }
     void follow_holds(Ticks now) override;
+    std::vector<std::string> front_hand_over(SDL_Window* /*own*/) override
+    {
+        const std::optional<std::string> token = m_holds ? m_holds->activation_token() : std::nullopt;
+        if (!token || !well_made_startup_id(*token))
+            return {};
+        return {std::string(ACTIVATION_TOKEN_VARIABLE) + "=" + *token};
+    }
     void hold_windows(const std::vector<SDL_Window*>& others) override;
 
 private:

@@ -3,6 +3,8 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
+
 namespace playkit::sdl {
 
 namespace {
@@ -23,7 +25,39 @@ std::optional<long> window_pid(Display* display, Window window, Atom pid_atom)
     return pid;
 }
 
+// The most shown of the process's windows below `window`.
+ProcessWindow window_below(Display* display, Window window, long pid, Atom pid_atom, int levels)
+{
+    Window top = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &top, &parent, &children, &count))
+        return ProcessWindow::none;
+    ProcessWindow found = ProcessWindow::none;
+    for (unsigned int i = 0; i < count && found != ProcessWindow::shown; ++i) {
+        ProcessWindow here = ProcessWindow::none;
+        XWindowAttributes attributes{};
+        if (window_pid(display, children[i], pid_atom) == pid) {
+            if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state != IsUnmapped)
+                here = attributes.map_state == IsViewable ? ProcessWindow::shown : ProcessWindow::mapped;
+        } else if (levels > 1) {
+            here = window_below(display, children[i], pid, pid_atom, levels - 1);
+        }
+        found = std::max(found, here);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
 }  // namespace
+
+ProcessWindow window_of_process(const X11Window& any, long pid)
+{
+    Display* display = any.display;
+    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    return window_below(display, DefaultRootWindow(display), pid, pid_atom, 3);
+}
 
 bool focus_in_process(const X11Window& any, long pid)
 {

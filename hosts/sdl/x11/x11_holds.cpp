@@ -66,7 +66,9 @@ X11Holds::~X11Holds()
         return;
     XUngrabKeyboard(m_window.display, CurrentTime);
     XUngrabPointer(m_window.display, CurrentTime);
-    XFlush(m_window.display);
+    // Carried out before anything else is said: the toy box tells its toy
+    // to take the grabs right after.
+    XSync(m_window.display, False);
 }
 
 GrabAnswer X11Holds::grab_keyboard()
@@ -122,7 +124,7 @@ void X11Holds::take(Ticks now)
     // toy waiting for the grab must not take the focus from the first.
     Window focus = None;
     bool focused = has_focus(focus);
-    if (!focused && attempt.keyboard == GrabAnswer::granted && now >= m_next_focus_request) {
+    if (!focused && m_asks_focus && attempt.keyboard == GrabAnswer::granted && now >= m_next_focus_request) {
         // The toy's own covers on other monitors take nothing away, nor does
         // a focus on no window at all (what a window manager leaves as it
         // goes: its letting go of the window is told instead).
@@ -158,7 +160,7 @@ void X11Holds::take(Ticks now)
         m_warnings.say(line);
     m_keyboard_held = attempt.keyboard == GrabAnswer::granted;
     m_pointer_held = attempt.pointer == GrabAnswer::granted;
-    m_all_held = m_keyboard_held && m_pointer_held && focused;
+    m_all_held = m_keyboard_held && m_pointer_held && (focused || !m_asks_focus);
     m_next_check = now + (m_all_held ? HELD_CHECK : RETRY);
     XFlush(m_window.display);
 }

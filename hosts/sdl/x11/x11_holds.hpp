@@ -60,6 +60,10 @@ public:
     bool window_gone() const { return m_window_gone; }
     // Whether the keyboard grab was granted at the last asking.
     bool keyboard_held() const { return m_keyboard_held; }
+    // From now on the grabs alone are kept: the focus and the front are no
+    // longer asked for (the toy box's, while the window of the toy it
+    // starts comes in front).
+    void keep_grabs_only() { m_asks_focus = false; }
 
 private:
     X11Holds(const X11Window& window, const X11Desktop& desktop, Warnings warnings);
@@ -79,6 +83,7 @@ private:
     bool m_xwayland = false;
     bool m_sets_focus = true;
     bool m_grabs_pointer = true;
+    bool m_asks_focus = true;
     bool m_above_asked = false;         // of the present window manager
     Window m_parent = 0;                // the window manager's frame, or the root window
     unsigned long m_parent_serial = 0;  // the request that first asked for m_parent

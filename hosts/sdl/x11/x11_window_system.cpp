@@ -3,12 +3,14 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "sdl/screensaver_service.hpp"
 #include "sdl/sdl_grabs.hpp"
 #include "sdl/x11/x11_focus_owner.hpp"
+#include "sdl/x11/x11_front_hand_over.hpp"
 #include "sdl/x11/x11_holds.hpp"
 #include "sdl/x11/x11_map_wait.hpp"
 #include "sdl/x11/x11_monitors.hpp"
@@ -25,6 +27,7 @@ public:
         : m_desktop(desktop.wayland),
           m_wayland_display_named(desktop.wayland_display_named),
           m_warnings(warnings),
+          m_hand_over(desktop.front_hand_over),
           m_monitor_watch(X11MonitorWatch::open())
     {
     }
@@ -40,7 +43,12 @@ public:
     bool map_window(SDL_Window* window, std::chrono::milliseconds patience) override
     {
         const std::optional<X11Window> x11 = x11_window(window);
-        return !x11 || sdl::map_window(*x11, patience);
+        if (!x11)
+            return true;
+        // What the starter handed over is for the program's first window.
+        m_transient = apply_front_hand_over(*x11, m_hand_over);
+        m_hand_over = {};
+        return sdl::map_window(*x11, patience);
     }
 
     std::vector<Monitor> monitors() override
@@ -89,10 +97,16 @@ public:
 
     void take_holds(SDL_Window* toy, Ticks now) override;
     void give_back_holds() override;
+    void keep_keyboard_only() override
+    {
+        if (m_holds)
+            m_holds->keep_grabs_only();
+    }
     void check_holds(Ticks now) override
     {
         if (m_holds)
             m_holds->check(now);
+        keep_full_screen_as_transient(now);
     }
     void focus_gained(Ticks now) override
     {
@@ -108,8 +122,14 @@ public:
     }
     void take_system_event(const SDL_SysWMmsg& message, Ticks now) override
     {
-        if (m_holds && message.subsystem == SDL_SYSWM_X11)
-            m_holds->take_event(message.msg.x11.event, now);
+        if (!m_holds || message.subsystem != SDL_SYSWM_X11)
+            return;
+        const XEvent& event = message.msg.x11.event;
+        if (event.type == KeyPress)
+            m_last_input_time = std::uint32_t(event.xkey.time);
+        else if (event.type == ButtonPress)
+            m_last_input_time = std::uint32_t(event.xbutton.time);
+        m_holds->take_event(event, now);
     }
     bool window_gone() const override { return m_holds && m_holds->window_gone(); }
     bool keyboard_held() const override { return m_holds && m_holds->keyboard_held(); }
@@ -120,6 +140,14 @@ public:
             return std::nullopt;
         return sdl::focus_in_process(*x11, pid);
     }
+    std::optional<ProcessWindow> window_of_process(SDL_Window* own, long pid) const override
+    {
+        const std::optional<X11Window> x11 = x11_window(own);
+        if (!x11)
+            return std::nullopt;
+        return sdl::window_of_process(*x11, pid);
+    }
+    std::vector<std::string> front_hand_over(SDL_Window* own) override;
     void settle_destroyed_window(SDL_Window* toy) override
     {
         if (const std::optional<X11Window> x11 = x11_window(toy))
@@ -128,10 +156,16 @@ public:
 
 private:
     static int watch_event(void* self, SDL_Event* event);
+    void keep_full_screen_as_transient(Ticks now);
 
     std::optional<DesktopOffers> m_desktop;
     bool m_wayland_display_named;
     Warnings m_warnings;
+    FrontHandOver m_hand_over;            // until the first window is mapped
+    std::uint32_t m_last_input_time = 0;  // of the last key or click seen while holding
+    unsigned m_hand_overs = 0;
+    bool m_transient = false;  // the first window made the starter's transient, until seen full screen or not
+    std::optional<Ticks> m_transient_since;            // from the first check of the holds
     std::unique_ptr<X11MonitorWatch> m_monitor_watch;  // nothing when the display cannot be opened twice
     SDL_Window* m_toy = nullptr;
     std::unique_ptr<X11Holds> m_holds;
@@ -175,6 +209,48 @@ void X11WindowSystem::give_back_holds()
         m_holds.reset();
     }
     m_sdl_grabs.reset();
+}
+
+std::vector<std::string> X11WindowSystem::front_hand_over(SDL_Window* own)
+{
+    const std::optional<X11Window> x11 = x11_window(own);
+    if (!x11)
+        return {};
+    // Started with no key yet (a toy named on the command line): the time
+    // of the start itself, which is later than any input the window had.
+    const std::uint32_t time = m_last_input_time != 0 ? m_last_input_time : x11_server_time(*x11);
+    std::vector<std::string> variables{std::string(STARTER_WINDOW_VARIABLE) + "=" + std::to_string(x11->window)};
+    if (time != 0)
+        variables.push_back(std::string(STARTUP_ID_VARIABLE) + "=playkit-toybox-" + std::to_string(getpid()) + "-" +
+                            std::to_string(++m_hand_overs) + "_TIME" + std::to_string(time));
+    return variables;
+}
+
+void X11WindowSystem::keep_full_screen_as_transient(Ticks now)
+{
+    // The window opened as the starter's transient, which put it in front.
+    // A window manager that refuses a transient the full-screen state (xfwm4
+    // does) gets a window of its own, asked for full screen again and
+    // raised; one that grants it keeps the transient (openbox would stack a
+    // window of its own below the starter). The answer to the toy's
+    // full-screen request, made as its holds are taken, is given that long.
+    constexpr Ticks GRANT_WITHIN{TICKS_PER_SECOND * 2 / 5};
+    if (!m_transient || !m_toy)
+        return;
+    if (!m_transient_since)
+        m_transient_since = now;
+    const std::optional<X11Window> x11 = x11_window(m_toy);
+    if (!x11 || has_window_state(*x11, "_NET_WM_STATE_FULLSCREEN")) {
+        m_transient = false;
+        return;
+    }
+    if (now < *m_transient_since + GRANT_WITHIN)
+        return;
+    m_transient = false;
+    end_transient(*x11);
+    ask_window_state(*x11, true, "_NET_WM_STATE_FULLSCREEN");
+    ask_activation(*x11);
+    XFlush(x11->display);
 }
 
 int X11WindowSystem::watch_event(void* self, SDL_Event* event)

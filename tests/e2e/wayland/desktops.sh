@@ -13,12 +13,21 @@
 #     from the front, and a window that pops up does not keep the focus;
 #   - Shift-Tab ends it with status 0, and its standard error holds exactly
 #     the lines expected there;
+#   - on GNOME, an ordinary notification sent while the toy is in front does
+#     not show over it (GNOME holds it back from a full-screen window);
 #   - with two monitors (screenshots given): draw, after a click on the other
 #     monitor, shows each of 4 arrow keys as toyrun draws it (the covers'
-#     keys are the toy's, or a cover never takes the focus).
+#     keys are the toy's, or a cover never takes the focus);
+#   - with two monitors, in the same desktop: the toy box started as draw's
+#     menu entry starts it, and the checks above again with draw in front of
+#     it (in front, the notification, the pop-up, the click and the keys);
+#     then Q ends draw, the chooser is back in front within 0.5 s of draw's
+#     end with the toy box still running, and the leave word typed key by
+#     key ends the toy box with status 0.
 # xfce-2: Xvfb also lists the screen spanning both monitors (as mirrored or
-# overlapping outputs are listed), and one more is added while the toy runs:
-# the toy is shown on its monitor all the same.
+# overlapping outputs are listed), and one more is added while the toy runs
+# (one more again under the toy box): the toy is shown on its monitor all
+# the same, within 3 s of its start.
 # weston-headless: a desktop with no seat (nothing can type there); the toy
 # says so in one line and ends with status 1.
 # Prints one line per case and a last line; exit 1 when a case failed, 2 when
@@ -42,7 +51,10 @@ WORK=$(mktemp -d /tmp/pk-desk.XXXXXX)  # short: the desktops' sockets live under
 chmod 755 "$WORK"                      # sway and cage run as nobody
 export DESKTOP_CACHE=$WORK/cache
 "$build/toyrun" popnote --keys "stop" --png "$WORK/title.png" >/dev/null 2>&1
-# draw's pictures after each of its arrow keys, for the click on the other monitor.
+# draw's first picture, and its pictures after each of its arrow keys, for
+# the click on the other monitor; the chooser's with draw framed, as Q leaves it.
+"$build/toyrun" draw --keys "stop" --png "$WORK/draw-start.png" >/dev/null 2>&1
+"$build/playkit-toybox" --png "$WORK/chooser.png" --select 3 >/dev/null 2>&1
 draw_keys=(Down Left Up Right) draw_script="right"
 for i in 0 1 2 3; do
   draw_script="$draw_script ${draw_keys[$i],,}"
@@ -58,7 +70,7 @@ sway_keys=(super+Return super+d super+2 super+Left super+f super+shift+space sup
 xfce_keys=(alt+Tab super+Tab alt+F2 alt+F3 alt+F6 alt+F7 alt+F8 alt+F9 alt+F10 alt+F11 alt+F12 ctrl+alt+d ctrl+alt+Right
   ctrl+F2 alt+space ctrl+Escape alt+F4)
 
-failed=0
+failed=0 how= picture=
 fail() { echo "FAIL: $*" >>"$log"; ok=0; }
 # wait_until SECONDS CMD...: CMD every 0.1 s until it succeeds.
 wait_until() {
@@ -125,9 +137,10 @@ for n in range(int(sys.argv[3])):
     print(n, sums.hexdigest())' "$here/.." "$dir/sum.xwd" "$outputs"
 }
 changed_from() { local now; now=$(monitor_sums) && [ -n "$now" ] && [ "$now" != "$1" ]; }
-# up: both; the moment its last look began is kept in looked (an upper bound
-# of when the toy was up, as each look takes a moment).
-up() { looked=$(date +%s%N); in_front && { [ "$desktop" = kwin ] || covered; }; }
+# up: in front and, but on KWin, covered (with toyrun's picture in $picture,
+# the title's if empty); the moment its last look began is kept in looked
+# (an upper bound of when the toy was up, as each look takes a moment).
+up() { looked=$(date +%s%N); in_front && { [ "$desktop" = kwin ] || covered "$picture"; }; }
 
 # no_seat: weston's headless backend offers no wl_seat.
 no_seat() {
@@ -146,6 +159,160 @@ no_seat() {
     echo "FAIL wayland desktop weston-headless: status ${status:-none}, said: $(tr '\n' '|' <"$x/toy.log")"
     failed=$((failed + 1))
   fi
+}
+
+# notification_held_back: GNOME keeps an ordinary notification sent while a
+# window is full screen on its primary monitor off the screen until it is
+# not (the toy's own state, which ends with it): 1 s after one is sent, the
+# screen is still the toy's. Sent as an application's (org.gtk.Notifications),
+# GNOME's own path for them; taken back after, so that it never shows later.
+notification_held_back() {
+  local gtk=(gdbus call --session --dest org.gtk.Notifications --object-path /org/gtk/Notifications --method)
+  "$desk" exec "$dir" -- "${gtk[@]}" org.gtk.Notifications.AddNotification org.gnome.Shell.Extensions pk-note \
+    "{'title': <'A notification'>, 'body': <'sent while the toy is in front'>}" >>"$log" 2>&1 ||
+    fail "${how}no notification could be sent"
+  sleep 1
+  covered "$picture" || fail "${how}1 s after a notification was sent the screen was not the toy's picture with every other monitor black"
+  "$desk" exec "$dir" -- "${gtk[@]}" org.gtk.Notifications.RemoveNotification org.gnome.Shell.Extensions pk-note >>"$log" 2>&1
+}
+# pop_up N: a window that pops up (the plain window again; an X11 one on
+# xfce) does not keep the focus; popup says which.
+pop_up() {
+  popup=-
+  if [ "$desktop" = xfce ]; then
+    "$desk" run "$dir" --log "$dir/popup$1.log" -- python3 "$here/../xclient.py" popup plain 5 >>"$log" 2>&1
+  elif [ "$desktop" != cage ]; then
+    "$desk" run "$dir" --log "$dir/popup$1.log" -- weston-flower >>"$log" 2>&1
+  fi
+  if [ "$desktop" != cage ]; then
+    sleep 1
+    if wait_until 3 in_front; then popup=kept; else popup=lost; fail "${how}a window that popped up kept the focus"; fi
+  fi
+}
+# click_then_keys: draw, fresh, in front: a click on the other monitor (its
+# cover), then draw's arrow keys, each shown as toyrun draws it; clicked says
+# how many were.
+click_then_keys() {
+  # draw's first picture is one dot: its monitor is the one a first key changes.
+  local before shown=0 slowest=0 sent took_key i
+  before=$(monitor_sums)
+  "$desk" keys "$dir" Right >>"$log" 2>&1
+  wait_until 10 changed_from "$before" || fail "${how}draw's first key changed no monitor"
+  toy_at=$(diff <(echo "$before") <(monitor_sums) | sed -n 's/^> \([0-9]*\) .*/\1/p' | head -n 1)
+  "$desk" pointer "$dir" move $(((1 - ${toy_at:-0}) * 1280 + 620)) 500 >>"$log" 2>&1
+  "$desk" pointer "$dir" click 1 >>"$log" 2>&1
+  sleep 0.5
+  # Each key moves draw's pen a step: its monitor changes (a line a few
+  # pixels long, below what a comparison with toyrun's picture can tell);
+  # after them, the screen shows their picture. A key is lost when its
+  # change never comes: on a machine with two busy cores one look at the
+  # screens alone takes 0.6 s and a change was seen up to 8 s after its
+  # key, so each key has 10 s, and the slowest is printed.
+  before=$(monitor_sums)
+  for i in 0 1 2 3; do
+    "$desk" keys "$dir" "${draw_keys[$i]}" >>"$log" 2>&1
+    sent=$(date +%s%N)
+    if wait_until 10 changed_from "$before"; then
+      shown=$((shown + 1))
+      took_key=$((($(date +%s%N) - sent) / 1000000))
+      [ $took_key -le $slowest ] || slowest=$took_key
+    fi
+    before=$(monitor_sums)
+  done
+  covered "$WORK/draw-3.png" || fail "${how}after draw's keys the screen was not their picture"
+  clicked="$shown of 4 keys shown (slowest after ${slowest} ms)"
+  [ $shown = 4 ] || fail "${how}after a click on the other monitor, $clicked: $(windows | tr '\n' ';')"
+}
+# box_in_front: the toy box focused, on its window or on a cover (whose keys
+# are its own: on sway the focus stays on the monitor last clicked), its
+# window full-screen; the covers' part is for the screenshots (sway leaves a
+# cover floating once a toy's cover went full screen on its workspace).
+box_in_front() {
+  local w; w=$(windows)
+  case $desktop in
+    gnome) grep -q "FOCUSED .*title='playkit-toybox\( (cover)\)\?' .* shown" <<<"$w" && grep -q '^overview: hidden' <<<"$w" ;;
+    kwin) grep -q '^active: title="playkit-toybox\( (cover)\)\?" .*fullscreen=true minimized=false' <<<"$w" &&
+      [ "$(grep -c '^window: .*title="playkit-toybox\( (cover)\)\?" .*fullscreen=true minimized=false' <<<"$w")" = "$outputs" ] &&
+      grep -q '| desktop 1$' <<<"$w" ;;
+    sway) grep -q "FOCUSED xdg_shell app_id='playkit-toybox' " <<<"$w" &&
+      grep -q "app_id='playkit-toybox' .*title='playkit-toybox' .*fullscreen=1" <<<"$w" ;;
+    xfce) grep -q '^X focus: playkit-toybox\( (cover)\)\?;' <<<"$w" && grep -q '"playkit-toybox", .* state=.*FULLSCREEN' <<<"$w" ;;
+  esac
+}
+# alive PID: the process runs (not a zombie).
+alive() { local st; st=$(cat "/proc/$1/stat" 2>/dev/null) && [[ ${st##*) } != [ZX]* ]]; }
+# toy_box_run: the toy box started as draw's menu entry starts it: draw in
+# front as alone (on xfce within 3 s, and with one more monitor spanning
+# both added while it runs), the click on the other monitor and draw's keys
+# (but on KWin), a pop-up; then Q ends draw, and the chooser is back in
+# front within 0.5 s, the toy box still running, until the leave word ends
+# it with status 0.
+toy_box_run() {
+  local box_log=$dir/box.log start box_took box_pid draw_pid ended look_start look_ms=0 back=never k popup=- clicked=-
+  how="under the toy box, " toy_name=draw picture=$WORK/draw-start.png
+  [ "$desktop" = gnome ] || "$desk" pointer "$dir" move 600 500 >>"$log" 2>&1
+  start=$(date +%s%N)
+  "$desk" run "$dir" --log "$box_log" -- env SDL_AUDIODRIVER=dummy ${TOY_DRIVER:+SDL_VIDEODRIVER=$TOY_DRIVER} \
+    "$build/playkit-toybox" draw >>"$log" 2>&1
+  if wait_until 20 up; then
+    box_took=$(((looked - start) / 1000000))
+    [ "$desktop" != xfce ] || [ $box_took -le 3000 ] || fail "${how}draw was shown after $box_took ms, not within 3 s"
+  else
+    box_took=never
+    cp "$dir/shot.png" "$dir/box-draw-not-up.png" 2>/dev/null
+    fail "${how}draw was not in front with every other monitor black (the last look: $dir/box-draw-not-up.png): $(windows | tr '\n' ';')"
+  fi
+  [ "$desktop" = gnome ] && notification_held_back
+  box_pid=$(cat "$box_log.pid" 2>/dev/null)
+  draw_pid=$(ps -o pid= --ppid "${box_pid:-0}" 2>/dev/null | head -n 1 | tr -d ' ')
+  if [ "$desktop" = xfce ]; then
+    "$desk" exec "$dir" -- xrandr --setmonitor SPAN2 2560/677x1024/270+0+0 none >>"$log" 2>&1
+    sleep 1.5
+    wait_until 10 up || fail "${how}with one more spanning monitor added while draw ran, draw was not shown with the other monitor black"
+  fi
+  pop_up 2
+  [ "$desktop" = kwin ] || click_then_keys
+  # Q ends draw; its end is seen within 10 ms, then the chooser looked for
+  # in front until it is. Came back at a moment, the first look begun after
+  # it sees it: that look began within one look's time of the moment.
+  "$desk" keys "$dir" q >>"$log" 2>&1
+  ended=$(($(date +%s%N) + 10000000000))
+  while [ -n "$draw_pid" ] && alive "$draw_pid" && [ "$(date +%s%N)" -lt $ended ]; do sleep 0.01; done
+  ended=$(date +%s%N)
+  if [ -z "$draw_pid" ] || alive "$draw_pid"; then
+    fail "${how}Q did not end draw (${draw_pid:-no toy} under the toy box ${box_pid:-none})"
+  else
+    while :; do
+      look_start=$(date +%s%N)
+      box_in_front && { back=$(((look_start - ended) / 1000000)); break; }
+      look_ms=$((($(date +%s%N) - look_start) / 1000000))
+      [ $(($(date +%s%N) - ended)) -lt 10000000000 ] || break
+    done
+    if [ "$back" = never ]; then
+      fail "${how}the chooser was not back in front within 10 s of draw's end: $(windows | tr '\n' ';')"
+    elif [ "$back" -gt $((500 + look_ms)) ]; then
+      fail "${how}the chooser was back in front $back ms after draw ended (one look takes $look_ms ms), not within 0.5 s"
+    fi
+    [ "$desktop" = kwin ] || wait_until 5 covered "$WORK/chooser.png" || fail "${how}the chooser's picture was not shown with every other monitor black"
+  fi
+  sleep 0.5
+  test -s "$box_log.status" && fail "the toy box ended with draw, status $(cat "$box_log.status")"
+  # The leave word, one key at a time.
+  for k in e x i t Return; do
+    "$desk" keys "$dir" "$k" >>"$log" 2>&1
+    sleep 0.1
+  done
+  wait_until 10 test -s "$box_log.status" || fail "the leave word did not end the toy box"
+  box_status=$(cat "$box_log.status" 2>/dev/null)
+  [ "$box_status" = 0 ] || fail "the toy box ended with status ${box_status:-none}: $(tr '\n' '|' <"$box_log")"
+  # The toy box's standard error and its toy's: only lines the toy alone may say.
+  local other
+  other=$(grep -v -e '^the screensaver is not held off' -e '^another window took the focus: taking the keyboard and the focus back$' \
+    -e '^the window "plain" took the focus: taking the keyboard and the focus back$' \
+    -e '^the mouse pointer is not kept in the toy: .*pointer_constraint enable' "$box_log")
+  [ -z "$other" ] || fail "the toy box or draw said: $(tr '\n' '|' <<<"$other")"
+  boxed="draw in front after $box_took ms; after a click on the other monitor: $clicked; pop-up: $popup; the chooser back in front $back ms after draw ended; status ${box_status:-none}"
+  how= picture= toy_name=draw
 }
 
 for case in "${cases[@]}"; do
@@ -182,6 +349,7 @@ for case in "${cases[@]}"; do
     "$build/popnote" >>"$log" 2>&1
   if wait_until 20 up; then
     took=$(((looked - start) / 1000000))
+    [ "$desktop" != xfce ] || [ $took -le 3000 ] || fail "the toy was shown after $took ms, not within 3 s"
   else
     took=never
     fail "the toy was not in front with every other monitor black: $(windows | tr '\n' ';')"
@@ -194,6 +362,7 @@ for case in "${cases[@]}"; do
     sleep 1.5
     wait_until 10 up || fail "with a spanning monitor added while the toy ran, the toy was not shown with the other monitor black"
   fi
+  [ "$desktop" = gnome ] && notification_held_back
   case $desktop in gnome) keys=("${gnome_keys[@]}") ;; kwin) keys=("${kwin_keys[@]}") ;;
     sway) keys=("${sway_keys[@]}") ;; cage) keys=(alt+Tab super+Tab) ;; xfce) keys=("${xfce_keys[@]}") ;; esac
   taken=()
@@ -205,18 +374,7 @@ for case in "${cases[@]}"; do
   done
   [ ${#taken[@]} = 0 ] || fail "the toy was not in front after ${taken[*]}: $(windows | tr '\n' ';')"
   case $desktop in gnome | sway | xfce) covered - || fail "after the shortcuts a monitor was neither the toy's nor black" ;; esac
-  # A window that pops up (here the plain window again; an X11 one on xfce)
-  # does not keep the focus.
-  popup=-
-  if [ "$desktop" = xfce ]; then
-    "$desk" run "$dir" --log "$dir/popup.log" -- python3 "$here/../xclient.py" popup plain 5 >>"$log" 2>&1
-  elif [ "$desktop" != cage ]; then
-    "$desk" run "$dir" --log "$dir/popup.log" -- weston-flower >>"$log" 2>&1
-  fi
-  if [ "$desktop" != cage ]; then
-    sleep 1
-    if wait_until 3 in_front; then popup=kept; else popup=lost; fail "a window that popped up kept the focus"; fi
-  fi
+  pop_up 1
   "$desk" keys "$dir" shift+Tab >>"$log" 2>&1
   wait_until 10 test -s "$toylog.status" || fail "Shift-Tab did not end the toy"
   status=$(cat "$toylog.status" 2>/dev/null)
@@ -243,41 +401,18 @@ for case in "${cases[@]}"; do
     [ "$desktop" = gnome ] || "$desk" pointer "$dir" move 600 500 >>"$log" 2>&1
     "$desk" run "$dir" --log "$dir/draw.log" -- env SDL_AUDIODRIVER=dummy ${TOY_DRIVER:+SDL_VIDEODRIVER=$TOY_DRIVER} \
       "$build/draw" >>"$log" 2>&1
-    # draw's first picture is one dot: its monitor is the one a first key changes.
     wait_until 20 in_front || fail "draw was not in front: $(windows | tr '\n' ';')"
     sleep 1
-    before=$(monitor_sums)
-    "$desk" keys "$dir" Right >>"$log" 2>&1
-    wait_until 10 changed_from "$before" || fail "draw's first key changed no monitor"
-    toy_at=$(diff <(echo "$before") <(monitor_sums) | sed -n 's/^> \([0-9]*\) .*/\1/p' | head -n 1)
-    "$desk" pointer "$dir" move $(((1 - ${toy_at:-0}) * 1280 + 620)) 500 >>"$log" 2>&1
-    "$desk" pointer "$dir" click 1 >>"$log" 2>&1
-    sleep 0.5
-    # Each key moves draw's pen a step: its monitor changes (a line a few
-    # pixels long, below what a comparison with toyrun's picture can tell);
-    # after them, the screen shows their picture. A key is lost when its
-    # change never comes: on a machine with two busy cores one look at the
-    # screens alone takes 0.6 s and a change was seen up to 4.2 s after its
-    # key, so each key has 10 s, and the slowest is printed.
-    shown=0 slowest=0 before=$(monitor_sums)
-    for i in 0 1 2 3; do
-      "$desk" keys "$dir" "${draw_keys[$i]}" >>"$log" 2>&1
-      sent=$(date +%s%N)
-      if wait_until 10 changed_from "$before"; then
-        shown=$((shown + 1))
-        took_key=$((($(date +%s%N) - sent) / 1000000))
-        [ $took_key -le $slowest ] || slowest=$took_key
-      fi
-      before=$(monitor_sums)
-    done
-    covered "$WORK/draw-3.png" || fail "after draw's keys the screen was not their picture"
-    clicked="$shown of 4 keys shown (slowest after ${slowest} ms)"
-    [ $shown = 4 ] || fail "after a click on the other monitor, $clicked: $(windows | tr '\n' ';')"
+    click_then_keys
     "$desk" keys "$dir" q >>"$log" 2>&1
     wait_until 10 test -s "$dir/draw.log.status" || fail "Q did not end draw"
   fi
+  # Two monitors, the same under the toy box, started as its menu entry
+  # starts draw, in the same desktop.
+  boxed=-
+  [ "$outputs" -gt 1 ] && toy_box_run
   "$desk" stop "$dir" >>"$log" 2>&1
-  summary="in front after ${took} ms; ${#keys[@]} shortcuts, $((${#keys[@]} - ${#taken[@]})) held; pop-up: $popup; status ${status:-none}; lines $lines; after a click on the other monitor: $clicked"
+  summary="in front after ${took} ms; ${#keys[@]} shortcuts, $((${#keys[@]} - ${#taken[@]})) held; pop-up: $popup; status ${status:-none}; lines $lines; after a click on the other monitor: $clicked; under the toy box: $boxed"
   if [ $ok = 1 ]; then
     echo "ok   wayland desktop $case: $summary"
   else
