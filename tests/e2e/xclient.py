@@ -8,8 +8,9 @@
                                     take the focus itself once more, then print how long the focus stayed
                                     away from TOY (ms) and whose the keyboard was as TOY read on (see
                                     keyboard_as_toy_reads_on)
-  xclient.py count-keys NAME        open an ordinary window called NAME (prints its id) and print "keys N" each time
-                                    it receives a key press, N the presses so far
+  xclient.py count-keys NAME        open an ordinary window called NAME (prints its id) and print "keys N TIME CODE"
+                                    each time it receives a key press, N the presses so far, TIME the wall clock's
+                                    seconds at its arrival, CODE its key code
   xclient.py idle                   stay connected (an X server with no client resets itself)
   xclient.py above WINDOW           exit 0 if WINDOW has the window manager's "above" state
   xclient.py destroy WINDOW         destroy another client's WINDOW, as a program gone wrong would
@@ -220,7 +221,8 @@ elif command == "count-keys":
     for event in events_for(1e6):
         if event.type == KEY_PRESS:
             presses += 1
-            print("keys %d" % presses, flush=True)
+            # XKeyEvent: its state and keycode share the eleventh long.
+            print("keys %d %.3f %d" % (presses, time.time(), event.pad[10] >> 32), flush=True)
 elif command == "idle":
     print("connected", flush=True)
     while True:
