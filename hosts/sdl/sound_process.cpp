@@ -245,8 +245,13 @@ void SoundProcess::want_open()
         m_link->opened = false;
     }
     if (!send_request(m_link->control, OPEN)) {
+        // A process that has closed its end (it ended before it read the
+        // request) is told as one that ended; one that is full of requests
+        // it has not read, as one that does not answer.
+        const bool ended = errno == EPIPE || errno == ECONNRESET;
         abandon();
-        m_news.push_back(News{News::What::failed, 0, {}, "the sound process does not answer"});
+        m_news.push_back(
+            News{News::What::failed, 0, {}, ended ? "the sound process ended" : "the sound process does not answer"});
     }
 }
 
