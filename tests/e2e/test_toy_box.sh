@@ -219,10 +219,11 @@ wait_gone "$toy"
 # A later start while a toy runs (the menu's entry again, a toy run by name)
 # says so as ever and passes the request to come to the front on to the toy,
 # which holds the toy box's lock and so is not asked itself: here a stand-in
-# that notes each request on its pipe.
+# that says at once, as a toy does, that it is about to hold the keyboard,
+# then notes each request on its pipe.
 mkdir "$WORK/front"
 cp "$BUILD/playkit-toybox" "$WORK/front/"
-printf '#!/bin/bash\nwhile IFS= read -r -n 1 -u "$PLAYKIT_TOY_BOX_FRONT" c; do echo "asked $c" >>"%s"; done\n' \
+printf '#!/bin/bash\nprintf r >&"$PLAYKIT_TOY_BOX_HANDOVER"\nwhile IFS= read -r -n 1 -u "$PLAYKIT_TOY_BOX_FRONT" c; do echo "asked $c" >>"%s"; done\n' \
   "$WORK/front.log" >"$WORK/front/popnote"
 chmod +x "$WORK/front/popnote"
 # (The killed stand-in's last sleep may hold the lock it inherited a moment longer.)

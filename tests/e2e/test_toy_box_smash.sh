@@ -69,7 +69,7 @@ smash_on() {  # WM
       xdotool key --delay 0 "${QUIT_KEY[$name]:-Escape}"
       sleep 0.2
     done
-    alive "$toy" && fail "$wm: $name did not end on its key after the smash"
+    alive "$toy" && fail "$wm: $name did not end on its key after the smash (focus on $(xdotool getwindowfocus getwindowname 2>&1 | head -n 1); $(xset q 2>&1 | grep -o 'Caps Lock: *[a-z]*'))"
   done
   wait_focused "$window"
   KEY_GAP=0.1 keys e x i t Return
