@@ -422,11 +422,13 @@ private:
             return;
         if (!m_toy->ready_at && sdl::toy_is_ready_to_hold(*m_toy->handover))
             m_toy->ready_at = now;
-        // Its grab is granted only once its window is shown: until then (a
-        // second at most) the toy box keeps the keyboard.
-        if (!m_toy->ready_at || (m_window.window_of_process(m_toy->process.pid()).value_or(sdl::ProcessWindow::shown) !=
-                                     sdl::ProcessWindow::shown &&
-                                 now < *m_toy->ready_at + KEEN_MS))
+        // Its grab is granted only once its window is shown: until then the
+        // toy box keeps the keyboard (a toy whose window is never shown is
+        // ended when it does not come in front in time). Let go earlier, a
+        // desktop's key in the gap could hide the toy's window for good.
+        if (!m_toy->ready_at ||
+            m_window.window_of_process(m_toy->process.pid()).value_or(sdl::ProcessWindow::shown) !=
+                sdl::ProcessWindow::shown)
             return;
         m_window.let_go();
         m_keyboard_only = false;

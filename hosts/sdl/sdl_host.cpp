@@ -34,8 +34,9 @@ constexpr Ticks QUIET_AFTER{TICKS_PER_SECOND};
 // See SdlHost::finish_start_when_due.
 constexpr Ticks START_GRACE{TICKS_PER_SECOND / 4};
 // How long a toy waits for the toy box to let go of the keyboard: it answers
-// within a few milliseconds; one that does not keeps the toy back no longer.
-constexpr std::chrono::milliseconds HANDOVER_PATIENCE{500};
+// once the toy's window is shown, which on a busy machine may take a second
+// or two; a toy box that does not answer keeps the toy back no longer.
+constexpr std::chrono::milliseconds HANDOVER_PATIENCE{2500};
 
 }  // namespace
 

@@ -228,20 +228,23 @@ printf '#!/bin/bash\nprintf r >&"$PLAYKIT_TOY_BOX_HANDOVER"\nwhile IFS= read -r 
 chmod +x "$WORK/front/popnote"
 # (The killed stand-in's last sleep may hold the lock it inherited a moment longer.)
 lock_free() { local f; for f in "$XDG_RUNTIME_DIR"/playkit-toys-*.lock; do flock -n "$f" true || { echo "$f held"; return 1; }; done; }
-wait_for "the one-toy lock free" "" lock_free
-spawn front "$WORK/front/playkit-toybox" popnote
-box=$SPAWNED
-wait_for "the stand-in to start" "" toy_of "$box" "$WORK/front/popnote"
+# Each later start with a toy box of its own: the stand-in shows no window,
+# and is ended 3 s after its start as any toy that does not come in front.
 for later in "$WORK/front/playkit-toybox draw" "$BUILD/draw"; do
+  rm -f "$WORK/front.log"
+  wait_for "the one-toy lock free" "" lock_free
+  spawn front "$WORK/front/playkit-toybox" popnote
+  box=$SPAWNED
+  wait_for "the stand-in to start" "" toy_of "$box" "$WORK/front/popnote"
   status=0
   timeout 20 $later 2>"$WORK/later.err" || status=$?
   [ "$status" = 0 ] && grep -q '^playkit-toybox is already running.*: brought it to the front$' "$WORK/later.err" ||
     fail "$later while the toy box ran a toy ended with $status saying: $(cat "$WORK/later.err")"
+  asked_once() { [ "$(grep -cx 'asked f' "$WORK/front.log" 2>/dev/null)" = 1 ] || { echo "$(cat "$WORK/front.log" 2>/dev/null)"; return 1; }; }
+  wait_for "the toy asked to the front by $later" 5 asked_once
+  kill "$box"
+  wait_gone "$box"
 done
-asked_twice() { [ "$(grep -cx 'asked f' "$WORK/front.log" 2>/dev/null)" = 2 ] || { echo "$(cat "$WORK/front.log" 2>/dev/null)"; return 1; }; }
-wait_for "the toy asked to the front twice" 5 asked_twice
-kill "$box"
-wait_gone "$box"
 
 # The session starts cage again after a quick failure, and gives up only
 # after three in a row, saying so (here a cage that fails at once).
