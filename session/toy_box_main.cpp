@@ -426,9 +426,8 @@ private:
         // toy box keeps the keyboard (a toy whose window is never shown is
         // ended when it does not come in front in time). Let go earlier, a
         // desktop's key in the gap could hide the toy's window for good.
-        if (!m_toy->ready_at ||
-            m_window.window_of_process(m_toy->process.pid()).value_or(sdl::ProcessWindow::shown) !=
-                sdl::ProcessWindow::shown)
+        if (!m_toy->ready_at || m_window.window_of_process(m_toy->process.pid()).value_or(sdl::ProcessWindow::shown) !=
+                                    sdl::ProcessWindow::shown)
             return;
         m_window.let_go();
         m_keyboard_only = false;
