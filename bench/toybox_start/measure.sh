@@ -33,19 +33,6 @@ out=$(cd "$out" && pwd)
 
 work=$(mktemp -d -t toybox-start.XXXXXX)
 pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-mkdir -m 700 "$work/runtime"
-"$build/playkit-toybox" --png "$work/chooser.png"
-
 stop_x() {
   local pid
   for pid in "${pids[@]}"; do
@@ -54,6 +41,14 @@ stop_x() {
   done
   pids=()
 }
+cleanup() {
+  stop_x
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+mkdir -m 700 "$work/runtime"
+"$build/playkit-toybox" --png "$work/chooser.png"
 
 measure() {  # NAME [openbox]
   local name=$1 manager=${2:-}
